@@ -1,0 +1,22 @@
+#pragma once
+// The module object of the control library: one per process, constructed when the library
+// loads, initialised right after construction. It carries the trace-log switch and the lock
+// that keeps trace lines from different threads apart.
+#include "platform/core/CCriticalSection.h"
+#include "platform/ui/CWinApp.h"
+
+class CTivanoApp : public CWinApp {
+ public:
+  CTivanoApp();
+
+  BOOL InitInstance() override;
+  // Names the application, points its profile at HKEY_CURRENT_USER\Software\JOV\JOVPlayer1 and
+  // reads Player\LogInfo once; the switch does not change until the library is loaded again.
+  void LoadLogSettings();
+
+  // 0: logging off; anything else: on. Guarded by m_csLog once threads run.
+  BOOL m_bLogInfo = 0;
+  CCriticalSection m_csLog;
+};
+
+extern CTivanoApp theApp;

@@ -1,0 +1,12 @@
+#include <cstdio>
+
+// The container grows with the control; for now it says what it can do.
+int main(int argc, char** argv) {
+  (void)argc;
+  (void)argv;
+  std::printf(
+      "jovplayer: the container of the JOVPlayer1 control.\n"
+      "This build holds the platform foundation and the trace log; playing media comes with\n"
+      "the control. Settings can be edited with jovreg (see README).\n");
+  return 0;
+}

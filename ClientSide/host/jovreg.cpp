@@ -1,0 +1,2 @@
+// Placeholder until the settings-store editor lands.
+int main() { return 1; }
