@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "platform/com/HResult.h"
+#include "platform/reg/WinReg.h"
+
+namespace {
+
+TEST(HResult, SuccessIsNonNegative) {
+  EXPECT_TRUE(SUCCEEDED(S_OK));
+  EXPECT_TRUE(SUCCEEDED(S_FALSE));
+  EXPECT_FALSE(FAILED(S_FALSE));
+  EXPECT_TRUE(FAILED(E_FAIL));
+  EXPECT_FALSE(SUCCEEDED(E_FAIL));
+  EXPECT_TRUE(FAILED(E_UNEXPECTED));
+}
+
+TEST(HResult, Win32CodesMapIntoFacilityWin32) {
+  EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), static_cast<HRESULT>(0x80070002u));
+  EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_SUCCESS), S_OK);
+  // A value that already is an HRESULT is not wrapped a second time.
+  EXPECT_EQ(HRESULT_FROM_WIN32(static_cast<DWORD>(E_FAIL)), E_FAIL);
+  // The generic codes of facility 7 are the system errors they name.
+  EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED), E_ACCESSDENIED);
+  EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_INVALID_HANDLE), E_HANDLE);
+  EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_OUTOFMEMORY), E_OUTOFMEMORY);
+  EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_INVALID_PARAMETER), E_INVALIDARG);
+  EXPECT_EQ(HRESULT_CODE(E_INVALIDARG), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(HRESULT_FACILITY(E_INVALIDARG), FACILITY_WIN32);
+}
+
+TEST(HResult, ErrorCodesAreFailuresOfTheirFacility) {
+  struct Case {
+    HRESULT hr;
+    int facility;
+    int code;
+  };
+  const Case kCases[] = {
+      {E_NOTIMPL, FACILITY_NULL, 0x4001},
+      {E_NOINTERFACE, FACILITY_NULL, 0x4002},
+      {E_POINTER, FACILITY_NULL, 0x4003},
+      {E_ABORT, FACILITY_NULL, 0x4004},
+      {E_FAIL, FACILITY_NULL, 0x4005},
+      {E_UNEXPECTED, FACILITY_NULL, 0xFFFF},
+      {CLASS_E_NOAGGREGATION, FACILITY_ITF, 0x0110},
+      {CLASS_E_CLASSNOTAVAILABLE, FACILITY_ITF, 0x0111},
+      {REGDB_E_CLASSNOTREG, FACILITY_ITF, 0x0154},
+      {CO_E_CLASSSTRING, FACILITY_ITF, 0x01F3},
+      {SELFREG_E_TYPELIB, FACILITY_ITF, 0x0200},
+      {SELFREG_E_CLASS, FACILITY_ITF, 0x0201},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << std::hex << static_cast<DWORD>(c.hr));
+    EXPECT_LT(c.hr, 0);
+    EXPECT_EQ(MAKE_HRESULT(SEVERITY_ERROR, c.facility, c.code), c.hr);
+    EXPECT_EQ(HRESULT_FACILITY(c.hr), c.facility);
+    EXPECT_EQ(HRESULT_CODE(c.hr), c.code);
+  }
+  EXPECT_EQ(MAKE_HRESULT(SEVERITY_SUCCESS, FACILITY_NULL, 1), S_FALSE);
+}
+
+}  // namespace
