@@ -49,7 +49,7 @@ TEST(Format, WsprintfCutsAtTheBufferLimitOfTheSystem) {
   std::string longText(1500, 'a');
   EXPECT_EQ(1023, wsprintfA(buffer, "%s", longText.c_str()));
   EXPECT_EQ(std::string(1023, 'a'), buffer);
-  EXPECT_EQ(13, wsprintfA(buffer, "%s\\%s", "/tmp", "JOVPlayer1"));
+  EXPECT_EQ(15, wsprintfA(buffer, "%s\\%s", "/tmp", "JOVPlayer1"));
   EXPECT_STREQ("/tmp\\JOVPlayer1", buffer);
 }
 

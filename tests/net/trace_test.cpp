@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -132,18 +132,18 @@ TEST_F(WriteTraceTest, EachLineGoesToTheCurrentDirectoryOfTheMoment) {
   EXPECT_EQ("second", secondLines[0].substr(29));
 }
 
-TEST_F(WriteTraceTest, UnwritableDirectoryDropsTheLineQuietly) {
-  std::string readOnly = MakeDir("readonly");
-  ASSERT_EQ(0, chdir(readOnly.c_str()));
-  ASSERT_EQ(0, chmod(readOnly.c_str(), 0500));
+TEST_F(WriteTraceTest, LogThatCannotBeOpenedDropsTheLineQuietly) {
+  // A folder in the log's place cannot be opened as a file, whoever runs the test.
+  std::string blocked = MakeDir("blocked");
+  std::filesystem::create_directory(blocked + "/JOVPlayer1.log");
+  ASSERT_EQ(0, chdir(blocked.c_str()));
   WriteTrace("dropped");
-  bool created = FileExists(readOnly + "/JOVPlayer1.log");
-  chmod(readOnly.c_str(), 0700);
-  // root may write anyway; what matters is that the call returns and later lines still work.
-  if (geteuid() != 0) EXPECT_FALSE(created);
+  EXPECT_TRUE(std::filesystem::is_directory(blocked + "/JOVPlayer1.log"));
   ASSERT_EQ(0, chdir(m_dir.c_str()));
   WriteTrace("kept");
-  EXPECT_EQ(1u, SplitLogLines(ReadWholeFile(LogPath())).size());
+  std::vector<std::string> lines = SplitLogLines(ReadWholeFile(LogPath()));
+  ASSERT_EQ(1u, lines.size());
+  EXPECT_EQ("kept", lines[0].substr(29));
 }
 
 // Starts the probe host in `dir`, writing `lines` as trace lines; returns its exit status.

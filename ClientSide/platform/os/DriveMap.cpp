@@ -1,0 +1,80 @@
+#include "platform/os/DriveMap.h"
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "platform/reg/WinReg.h"
+
+namespace plat {
+namespace {
+
+struct KeyCloser {
+  void operator()(HKEY key) const { RegCloseKey(key); }
+};
+using OwnedKey = std::unique_ptr<HKEY__, KeyCloser>;
+
+enum class Mapping { Absent, Folder, Unusable };
+
+// Reads Drives\<letter>. Absent means the value (or the key) is not there, or the registry could
+// not be read at all, so the default applies.
+Mapping ReadMapping(char letter, std::string& folder) {
+  HKEY raw = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, kDriveMapKey, 0, KEY_QUERY_VALUE, &raw) != ERROR_SUCCESS)
+    return Mapping::Absent;
+  OwnedKey key(raw);
+  const char name[2] = {letter, '\0'};
+  DWORD type = REG_NONE;
+  DWORD size = 0;
+  if (RegQueryValueExA(key.get(), name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+    return Mapping::Absent;
+  if (type != REG_SZ) return Mapping::Unusable;
+  std::vector<BYTE> data(size);
+  if (size > 0 &&
+      RegQueryValueExA(key.get(), name, nullptr, &type, data.data(), &size) != ERROR_SUCCESS)
+    return Mapping::Absent;
+  data.resize(size);
+  folder.assign(data.begin(), data.end());
+  // The stored string carries its NUL; anything from the first NUL on is not part of the folder.
+  size_t end = folder.find('\0');
+  if (end != std::string::npos) folder.resize(end);
+  if (folder.empty() || folder.front() != '/') return Mapping::Unusable;
+  return Mapping::Folder;
+}
+
+std::optional<std::string> DefaultFolder(char letter) {
+  if (letter == 'Z') return std::string("/");
+  if (letter != 'C') return std::nullopt;
+  // As the XDG rules say, a data home that is unset, empty or relative is ignored.
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  if (dataHome && dataHome[0] == '/') return std::string(dataHome) + "/jov/drive_c";
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return std::string(home) + "/.local/share/jov/drive_c";
+  return std::nullopt;
+}
+
+std::string WithoutTrailingSlashes(std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+}  // namespace
+
+std::optional<std::string> DriveFolder(char letter) {
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  if (letter < 'A' || letter > 'Z') return std::nullopt;
+  std::string folder;
+  switch (ReadMapping(letter, folder)) {
+    case Mapping::Folder:
+      return WithoutTrailingSlashes(std::move(folder));
+    case Mapping::Unusable:
+      return std::nullopt;
+    case Mapping::Absent:
+      break;
+  }
+  std::optional<std::string> fallback = DefaultFolder(letter);
+  if (fallback) return WithoutTrailingSlashes(std::move(*fallback));
+  return std::nullopt;
+}
+
+}  // namespace plat

@@ -1,0 +1,19 @@
+#pragma once
+// Which Linux folder a drive letter of the system's paths stands for. The registry value
+// HKEY_CURRENT_USER\Software\JOV\JOVPlayer1\Drives\<letter> (REG_SZ, an absolute folder) wins;
+// without it C: is $XDG_DATA_HOME/jov/drive_c and Z: is the root. Read afresh on every call, so a
+// changed mapping takes effect at once. Safe from any thread.
+#include <optional>
+#include <string>
+
+namespace plat {
+
+// The registry key, below HKEY_CURRENT_USER, whose values map the drives.
+inline constexpr const char* kDriveMapKey = "Software\\JOV\\JOVPlayer1\\Drives";
+
+// The folder for a drive letter of either case, without a trailing '/' ("/" for the root), or
+// nothing when the letter is not mapped. An empty value unmaps a drive; a value that is not an
+// absolute folder, or not a string, leaves the drive unmapped rather than guessing.
+std::optional<std::string> DriveFolder(char letter);
+
+}  // namespace plat
