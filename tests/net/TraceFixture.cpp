@@ -3,7 +3,6 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <unistd.h>
 
@@ -38,11 +37,24 @@ std::vector<std::string> SplitLogLines(const std::string& log) {
   return lines;
 }
 
+// Checks the layout character by character: "Www Mmm dd hh:mm:ss.mmm yyyy ".
 bool HasTracePrefix(const std::string& line) {
-  static const std::regex prefix(
-      "^(Mon|Tue|Wed|Thu|Fri|Sat|Sun) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
-      "[ 1-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9]\\.[0-9]{3} [0-9]{4} ");
-  return std::regex_search(line, prefix);
+  static const std::string kDays = "MonTueWedThuFriSatSun";
+  static const std::string kMonths = "JanFebMarAprMayJunJulAugSepOctNovDec";
+  if (line.size() < 29) return false;
+  auto digits = [&](size_t at, size_t count) {
+    for (size_t i = at; i < at + count; ++i)
+      if (line[i] < '0' || line[i] > '9') return false;
+    return true;
+  };
+  size_t day = kDays.find(line.substr(0, 3));
+  size_t month = kMonths.find(line.substr(4, 3));
+  return day != std::string::npos && day % 3 == 0 && month != std::string::npos &&
+         month % 3 == 0 && line[3] == ' ' && line[7] == ' ' &&
+         (line[8] == ' ' || (line[8] >= '1' && line[8] <= '3')) && digits(9, 1) &&
+         line[10] == ' ' && digits(11, 2) && line[13] == ':' && digits(14, 2) && line[16] == ':' &&
+         digits(17, 2) && line[19] == '.' && digits(20, 3) && line[23] == ' ' && digits(24, 4) &&
+         line[28] == ' ';
 }
 
 std::string TraceTest::MakeDir(const std::string& name) const {

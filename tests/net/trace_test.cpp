@@ -146,10 +146,8 @@ TEST_F(WriteTraceTest, LogThatCannotBeOpenedDropsTheLineQuietly) {
   EXPECT_EQ("kept", lines[0].substr(29));
 }
 
-// Starts the probe host in `dir`, writing `lines` as trace lines; returns its exit status.
-int RunProbeHost(const std::string& dir, const std::vector<std::string>& lines) {
-  std::vector<std::string> args = {HelperPath("trace_probe")};
-  args.insert(args.end(), lines.begin(), lines.end());
+// Runs a program in `dir` and waits for it; returns its exit status.
+int RunProgram(std::vector<std::string> args, const std::string& dir) {
   pid_t child = fork();
   if (child == 0) {
     std::vector<char*> argv;
@@ -164,20 +162,17 @@ int RunProbeHost(const std::string& dir, const std::vector<std::string>& lines) 
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }
 
+// A host process in `dir` that writes each of `lines` as a trace line.
+int RunProbeHost(const std::string& dir, const std::vector<std::string>& lines) {
+  std::vector<std::string> args = {HelperPath("trace_probe")};
+  args.insert(args.end(), lines.begin(), lines.end());
+  return RunProgram(args, dir);
+}
+
 int RunJovreg(const std::vector<std::string>& args) {
   std::vector<std::string> all = {ProgramDir() + "/jovreg"};
   all.insert(all.end(), args.begin(), args.end());
-  pid_t child = fork();
-  if (child == 0) {
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+  return RunProgram(all, SandboxDir());
 }
 
 // The switch is read once while the library loads: the registry value decides for the next host.

@@ -1,27 +1,27 @@
 #include "platform/core/CTimeSpan.h"
 
+#include <string>
+
 CString CTimeSpan::Format(const char* format) const {
-  CString out;
-  if (!format) return out;
+  std::string out;
+  if (!format) return CString();
   for (const char* p = format; *p; ++p) {
     if (*p != '%' || !p[1]) {
-      out += *p;
+      out.push_back(*p);
       continue;
     }
     ++p;
-    CString field;
     switch (*p) {
-      case 'D': field.Format("%lld", GetDays()); break;
-      case 'H': field.Format("%02ld", GetHours()); break;
-      case 'M': field.Format("%02ld", GetMinutes()); break;
-      case 'S': field.Format("%02ld", GetSeconds()); break;
-      case '%': field = "%"; break;
+      case 'D': out.append(plat::FormatText("%lld", GetDays())); break;
+      case 'H': out.append(plat::FormatText("%02ld", GetHours())); break;
+      case 'M': out.append(plat::FormatText("%02ld", GetMinutes())); break;
+      case 'S': out.append(plat::FormatText("%02ld", GetSeconds())); break;
+      case '%': out.push_back('%'); break;
       default:
-        field += '%';
-        field += *p;
+        out.push_back('%');
+        out.push_back(*p);
         break;
     }
-    out += field;
   }
-  return out;
+  return CString(std::move(out));
 }

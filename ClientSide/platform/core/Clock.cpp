@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "platform/core/Condition.h"
-#include "platform/reg/Immortal.h"
+#include "platform/core/Immortal.h"
 
 namespace plat {
 

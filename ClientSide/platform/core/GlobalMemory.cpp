@@ -7,7 +7,7 @@
 #include <new>
 #include <unordered_map>
 
-#include "platform/reg/Immortal.h"
+#include "platform/core/Immortal.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "platform/core/HandleTable.h"
 
 #include "platform/core/Handles.h"
-#include "platform/reg/Immortal.h"
+#include "platform/core/Immortal.h"
 
 namespace plat {
 

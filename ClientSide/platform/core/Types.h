@@ -27,6 +27,10 @@ typedef DWORD* LPDWORD;
 typedef int64_t LONGLONG;
 typedef uint64_t ULONGLONG;
 
+// Security attributes are accepted and ignored wherever the platform takes them.
+struct SECURITY_ATTRIBUTES;
+typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
+
 #ifndef TRUE
 #define TRUE 1
 #endif

@@ -3,8 +3,6 @@
 // Safe from any thread.
 #include "platform/core/Types.h"
 
-struct SECURITY_ATTRIBUTES;
-typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
 
 // Removes a file (or a link, not what it points to); a folder is not a file and is refused.
 BOOL DeleteFileA(LPCSTR path);

@@ -1,7 +1,11 @@
 #pragma once
 // The registry API the system calls, with the platform's names, values and result codes. The
-// store behind it is one SQLite file per user (see RegistryStore.h); every call is safe from any
-// thread and from several processes at once.
+// store behind it is one SQLite file per user (see RegistryStore.h), reached through one
+// connection per process under one mutex: every call is safe from any thread and from several
+// processes at once. HKEY_LOCAL_MACHINE is a root of its own in that same per-user file (nothing
+// here writes system-wide files); HKEY_CLASSES_ROOT is HKEY_CURRENT_USER\Software\Classes.
+// Key and value names compare ignoring case and keep the case they were created with. Subkeys
+// enumerate in the order of their names ignoring case, values in the order they were first set.
 #include "platform/core/Types.h"
 
 struct HKEY__;
@@ -42,10 +46,9 @@ constexpr LONG ERROR_INVALID_PARAMETER = 87;
 constexpr LONG ERROR_MORE_DATA = 234;
 constexpr LONG ERROR_NO_MORE_ITEMS = 259;
 constexpr LONG ERROR_KEY_DELETED = 1018;
+constexpr LONG ERROR_REGISTRY_CORRUPT = 1015;
 constexpr LONG ERROR_REGISTRY_IO_FAILED = 1016;
 
-struct SECURITY_ATTRIBUTES;
-typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
 struct FILETIME {
   DWORD dwLowDateTime;
   DWORD dwHighDateTime;
@@ -61,7 +64,8 @@ LONG RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD
                       LPBYTE lpData, LPDWORD lpcbData);
 LONG RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType, const BYTE* lpData,
                     DWORD cbData);
-// Deletes the key and everything below it (the system relies on that for unregistration).
+// Deletes the key and everything below it in one transaction (the system relies on a tree delete
+// for unregistration). A subkey path of "" deletes hKey's own key; the roots are refused.
 LONG RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey);
 LONG RegDeleteValueA(HKEY hKey, LPCSTR lpValueName);
 LONG RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPDWORD lpReserved,

@@ -1,0 +1,60 @@
+#include "platform/reg/RegistryLocation.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+namespace plat {
+namespace {
+
+std::string Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+std::string HomeDirectory() {
+  std::string home = Variable("HOME");
+  if (!home.empty()) return home;
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+      found->pw_dir)
+    return found->pw_dir;
+  return "";
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+std::string RegistryFilePath() {
+  std::string explicitPath = Variable("JOV_REGISTRY");
+  if (!explicitPath.empty()) return explicitPath;
+  // A relative XDG_CONFIG_HOME is meaningless to the XDG rules and is ignored as they say.
+  std::string config = Variable("XDG_CONFIG_HOME");
+  if (config.empty() || config[0] != '/') {
+    std::string home = HomeDirectory();
+    if (home.empty()) return "";
+    config = home + "/.config";
+  }
+  return config + "/jov/registry.db";
+}
+
+bool CreatePrivateDirectories(const std::string& dir) {
+  if (dir.empty() || IsDirectory(dir)) return true;
+  size_t slash = dir.find_last_of('/');
+  if (slash != std::string::npos && slash > 0 && !CreatePrivateDirectories(dir.substr(0, slash)))
+    return false;
+  // Another process may create the same folder at the same moment; that is success too.
+  return mkdir(dir.c_str(), S_IRWXU) == 0 || (errno == EEXIST && IsDirectory(dir));
+}
+
+}  // namespace plat
