@@ -6,7 +6,7 @@
 namespace plat {
 namespace {
 
-struct Spec {
+struct Directive {
   std::string flags;
   std::string width;      // digits, or "*" resolved before printing
   std::string precision;  // without the dot; empty with hasPrecision means ".0"
@@ -26,47 +26,47 @@ class ArgReader {
 };
 
 // Parses the conversion after a '%' at format[pos]; returns the position after it.
-size_t ParseSpec(const char* format, size_t pos, Spec& spec, ArgReader& args) {
-  while (format[pos] && std::strchr("-+ #0", format[pos])) spec.flags += format[pos++];
+size_t ParseDirective(const char* format, size_t pos, Directive& directive, ArgReader& args) {
+  while (format[pos] && std::strchr("-+ #0", format[pos])) directive.flags += format[pos++];
   if (format[pos] == '*') {
     const FormatArg* a = args.Next();
-    spec.width = std::to_string(a ? static_cast<int>(a->i) : 0);
+    directive.width = std::to_string(a ? static_cast<int>(a->i) : 0);
     ++pos;
   } else {
-    while (format[pos] >= '0' && format[pos] <= '9') spec.width += format[pos++];
+    while (format[pos] >= '0' && format[pos] <= '9') directive.width += format[pos++];
   }
   if (format[pos] == '.') {
-    spec.hasPrecision = true;
+    directive.hasPrecision = true;
     ++pos;
     if (format[pos] == '*') {
       const FormatArg* a = args.Next();
-      spec.precision = std::to_string(a ? static_cast<int>(a->i) : 0);
+      directive.precision = std::to_string(a ? static_cast<int>(a->i) : 0);
       ++pos;
     } else {
-      while (format[pos] >= '0' && format[pos] <= '9') spec.precision += format[pos++];
+      while (format[pos] >= '0' && format[pos] <= '9') directive.precision += format[pos++];
     }
   }
   if (format[pos] == 'h') {
-    spec.lengthBits = 16;
+    directive.lengthBits = 16;
     ++pos;
     if (format[pos] == 'h') {
-      spec.lengthBits = 8;
+      directive.lengthBits = 8;
       ++pos;
     }
   } else if (format[pos] == 'l') {
     ++pos;
     if (format[pos] == 'l') {
-      spec.lengthBits = 64;
+      directive.lengthBits = 64;
       ++pos;
     }
   } else if (std::strncmp(format + pos, "I64", 3) == 0) {
-    spec.lengthBits = 64;
+    directive.lengthBits = 64;
     pos += 3;
   } else if (format[pos] == 'z' || format[pos] == 'j' || format[pos] == 't') {
-    spec.lengthBits = 64;
+    directive.lengthBits = 64;
     ++pos;
   }
-  spec.conversion = format[pos];
+  directive.conversion = format[pos];
   return format[pos] ? pos + 1 : pos;
 }
 
@@ -81,9 +81,9 @@ std::string Printf(const std::string& conversion, auto value) {
   return big;
 }
 
-std::string BuildConversion(const Spec& spec, const char* length, char conversion) {
-  std::string c = "%" + spec.flags + spec.width;
-  if (spec.hasPrecision) c += "." + spec.precision;
+std::string BuildConversion(const Directive& directive, const char* length, char conversion) {
+  std::string c = "%" + directive.flags + directive.width;
+  if (directive.hasPrecision) c += "." + directive.precision;
   return c + length + conversion;
 }
 
@@ -115,20 +115,20 @@ int64_t IntegerOf(const FormatArg* a) {
   }
 }
 
-std::string FormatOne(const Spec& spec, const FormatArg* a) {
-  switch (spec.conversion) {
+std::string FormatOne(const Directive& directive, const FormatArg* a) {
+  switch (directive.conversion) {
     case 'd':
     case 'i':
-      return Printf(BuildConversion(spec, "ll", 'd'),
-                    static_cast<long long>(SignExtend(IntegerOf(a), spec.lengthBits)));
+      return Printf(BuildConversion(directive, "ll", 'd'),
+                    static_cast<long long>(SignExtend(IntegerOf(a), directive.lengthBits)));
     case 'u':
     case 'x':
     case 'X':
     case 'o':
-      return Printf(BuildConversion(spec, "ll", spec.conversion),
-                    static_cast<unsigned long long>(ZeroExtend(IntegerOf(a), spec.lengthBits)));
+      return Printf(BuildConversion(directive, "ll", directive.conversion),
+                    static_cast<unsigned long long>(ZeroExtend(IntegerOf(a), directive.lengthBits)));
     case 'c':
-      return Printf(BuildConversion(spec, "", 'c'), static_cast<int>(static_cast<char>(IntegerOf(a))));
+      return Printf(BuildConversion(directive, "", 'c'), static_cast<int>(static_cast<char>(IntegerOf(a))));
     case 'f':
     case 'F':
     case 'e':
@@ -136,11 +136,11 @@ std::string FormatOne(const Spec& spec, const FormatArg* a) {
     case 'g':
     case 'G': {
       double v = !a ? 0.0 : a->kind == FormatArg::Kind::Float ? a->f : static_cast<double>(a->i);
-      return Printf(BuildConversion(spec, "", spec.conversion), v);
+      return Printf(BuildConversion(directive, "", directive.conversion), v);
     }
     case 's': {
       const char* text = a && a->kind == FormatArg::Kind::Text ? a->s : nullptr;
-      return Printf(BuildConversion(spec, "", 's'), text ? text : "(null)");
+      return Printf(BuildConversion(directive, "", 's'), text ? text : "(null)");
     }
     case 'p':
       return Printf("%p", a && a->kind == FormatArg::Kind::Pointer ? a->p : nullptr);
@@ -165,10 +165,10 @@ std::string FormatWithArgs(const char* format, const std::vector<FormatArg>& arg
       pos += 2;
       continue;
     }
-    Spec spec;
-    pos = ParseSpec(format, pos + 1, spec, reader);
-    if (!spec.conversion) break;
-    out += FormatOne(spec, reader.Next());
+    Directive directive;
+    pos = ParseDirective(format, pos + 1, directive, reader);
+    if (!directive.conversion) break;
+    out += FormatOne(directive, reader.Next());
   }
   return out;
 }
