@@ -27,6 +27,26 @@ typedef DWORD* LPDWORD;
 typedef int64_t LONGLONG;
 typedef uint64_t ULONGLONG;
 
+// Window-system and drawing handles: opaque pointers, each its own type so they do not mix.
+#define JOV_DECLARE_HANDLE(name) \
+  struct name##__;               \
+  typedef name##__* name
+JOV_DECLARE_HANDLE(HWND);
+JOV_DECLARE_HANDLE(HDC);
+JOV_DECLARE_HANDLE(HMENU);
+JOV_DECLARE_HANDLE(HCURSOR);
+JOV_DECLARE_HANDLE(HICON);
+JOV_DECLARE_HANDLE(HINSTANCE);
+JOV_DECLARE_HANDLE(HBITMAP);
+JOV_DECLARE_HANDLE(HBRUSH);
+JOV_DECLARE_HANDLE(HPEN);
+JOV_DECLARE_HANDLE(HFONT);
+JOV_DECLARE_HANDLE(HPALETTE);
+JOV_DECLARE_HANDLE(HRGN);
+#undef JOV_DECLARE_HANDLE
+typedef void* HGDIOBJ;
+typedef HINSTANCE HMODULE;
+
 // Security attributes are accepted and ignored wherever the platform takes them.
 struct SECURITY_ATTRIBUTES;
 typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;

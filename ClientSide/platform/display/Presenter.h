@@ -1,0 +1,43 @@
+#pragma once
+// The seam between the window system and what shows it. The window system calls a presenter on
+// its UI thread to show, move, update and hide top-level windows; the presenter turns what the
+// user does into the window system's input (see ScreenInput.h). One presenter per process,
+// picked from a table by JOV_DISPLAY (headless or sdl).
+#include <memory>
+#include <string>
+
+#include "platform/core/Geometry.h"
+#include "platform/gdi/Surface.h"
+
+namespace plat {
+
+enum class CursorShape { Arrow, Hand };
+
+class Presenter {
+ public:
+  virtual ~Presenter() = default;
+
+  virtual const char* Name() const = 0;
+  virtual CSize ScreenSize() const = 0;
+
+  // A top-level window became visible at `screenRect` (frame included), drawn in `surface`.
+  virtual void ShowWindow(HWND window, const CRect& screenRect,
+                          std::shared_ptr<Surface> surface) = 0;
+  virtual void MoveWindow(HWND window, const CRect& screenRect) = 0;
+  virtual void HideWindow(HWND window) = 0;
+  // The pixels of `dirty` (surface coordinates) changed and should reach the screen.
+  virtual void Present(HWND window, const CRect& dirty) = 0;
+  virtual void SetFullScreen(HWND window, bool fullScreen) = 0;
+  virtual void SetCursor(CursorShape shape) = 0;
+
+  // Waits for user input for at most `timeoutMs` and delivers what came; presenters without
+  // their own input source return at once. Called by the UI thread's message loop.
+  virtual void PumpInput(unsigned timeoutMs) = 0;
+  // Makes a PumpInput that is waiting return early (any thread): a message was posted.
+  virtual void WakeInput() = 0;
+};
+
+// The process's presenter, created on first use.
+Presenter& CurrentPresenter();
+
+}  // namespace plat
