@@ -79,6 +79,10 @@ class CString {
   char* GetBufferSetLength(int length);
   void ReleaseBuffer(int newLength = -1);
 
+  // The text of string resource `id` of the current resource module; FALSE, text unchanged,
+  // when there is none.
+  BOOL LoadString(UINT id);
+
   template <typename... Args>
   void Format(const char* format, const Args&... args) {
     m_text = plat::FormatText(format, args...);
