@@ -1,0 +1,45 @@
+#pragma once
+// A desktop made for one test: a fake xdg-mime first on PATH that names the text/html handler,
+// the handler's .desktop file in an XDG data home of the test's own, an empty XDG data folder
+// list and a home folder, all below a fresh folder of the sandbox. TEMP and TMP are unset.
+// Everything is put back after the test; a test
+// that overrides TearDown calls this one's.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/NetTestSupport.h"
+
+namespace jovtest {
+
+class DesktopFixture : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  // Put back in the reverse order of setting, so a variable set twice ends as it began.
+  void TearDown() override;
+
+  // Makes the handler's desktop file (in the data home unless a folder is given) with this Exec
+  // value, written as a desktop file holds it, and has xdg-mime answer its id.
+  void SetHtmlHandler(const std::string& exec, const std::string& id = "browser.desktop");
+  void WriteDesktopFile(const std::string& dataFolder, const std::string& id,
+                        const std::string& content);
+  // The fake xdg-mime: it refuses anything but "query default text/html", runs `before` (shell
+  // lines the test adds) and prints `answer`.
+  void WriteXdgMime(const std::string& answer, const std::string& before = "");
+  // An executable file in the fake bin folder.
+  std::string InstallProgram(const std::string& name);
+  void SetEnv(const char* name, std::optional<std::string> value);
+
+  std::string m_folder;
+  std::string m_bin;
+  std::string m_dataHome;
+  std::string m_dataDir;
+  std::string m_home;
+
+ private:
+  std::vector<std::unique_ptr<ScopedEnv>> m_env;
+};
+
+}  // namespace jovtest
