@@ -25,8 +25,14 @@ class Presenter {
                           std::shared_ptr<Surface> surface) = 0;
   virtual void MoveWindow(HWND window, const CRect& screenRect) = 0;
   virtual void HideWindow(HWND window) = 0;
+  // Puts a shown top-level window above every other one. A window shown last is on top already;
+  // moving or presenting a window leaves its place in the z-order alone.
+  virtual void RaiseWindow(HWND window) = 0;
   // The pixels of `dirty` (surface coordinates) changed and should reach the screen.
   virtual void Present(HWND window, const CRect& dirty) = 0;
+  // While full screen the window is shown at (0, 0)-ScreenSize() above the others, whatever its
+  // rectangle; the window system sizes the window to the screen so its surface fills it. The
+  // rectangle of the last MoveWindow is where it goes back to.
   virtual void SetFullScreen(HWND window, bool fullScreen) = 0;
   virtual void SetCursor(CursorShape shape) = 0;
 
@@ -37,7 +43,8 @@ class Presenter {
   virtual void WakeInput() = 0;
 };
 
-// The process's presenter, created on first use.
+// The process's presenter, created on first use (see PresenterTable.h). Call it first on the UI
+// thread: a presenter that talks to a real display belongs to the thread that created it.
 Presenter& CurrentPresenter();
 
 }  // namespace plat

@@ -1,0 +1,323 @@
+#include "platform/display/SdlPresenter.h"
+
+#include <algorithm>
+#include <cassert>
+#include <climits>
+#include <string_view>
+
+#include "platform/core/CaseFold.h"
+#include "platform/display/SdlInput.h"
+
+namespace plat {
+namespace {
+
+// The window of an input event, 0 for events that belong to no window.
+Uint32 EventWindowId(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_MOUSEMOTION: return event.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return event.button.windowID;
+    case SDL_MOUSEWHEEL: return event.wheel.windowID;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return event.key.windowID;
+    case SDL_TEXTINPUT: return event.text.windowID;
+    case SDL_WINDOWEVENT: return event.window.windowID;
+    default: return 0;
+  }
+}
+
+// When no display opens, SDL falls back on its own to drivers that show nothing; those count as
+// a display only when SDL_VIDEODRIVER names them.
+bool ShowsNothingUnasked(const char* driver) {
+  if (!driver || (std::string_view(driver) != "offscreen" && std::string_view(driver) != "dummy"))
+    return false;
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  return !asked || FoldLower(asked).find(driver) == std::string::npos;
+}
+
+// Undoes a successful SDL_InitSubSystem of the video, and all of SDL once nothing else uses it.
+void StopVideo() {
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
+bool IsMouseEvent(Uint32 type) {
+  return type == SDL_MOUSEMOTION || type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP ||
+         type == SDL_MOUSEWHEEL;
+}
+
+// An SDL view of a surface of ours, sharing its pixels (BGRx bytes are SDL's XRGB8888 on a
+// little-endian machine). Valid while the surface neither dies nor resizes.
+struct SdlSurfaceRelease {
+  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using SdlSurfacePtr = std::unique_ptr<SDL_Surface, SdlSurfaceRelease>;
+
+SdlSurfacePtr ViewOf(Surface& surface) {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "surfaces are BGRx bytes");
+  SdlSurfacePtr view(SDL_CreateRGBSurfaceWithFormatFrom(surface.Data(), surface.Width(),
+                                                        surface.Height(), 32, surface.Stride(),
+                                                        SDL_PIXELFORMAT_XRGB8888));
+  if (view) SDL_SetSurfaceBlendMode(view.get(), SDL_BLENDMODE_NONE);
+  return view;
+}
+
+}  // namespace
+
+std::unique_ptr<SdlPresenter> SdlPresenter::Create(ScreenInputSink sink, std::string* error) {
+  // The process keeps its own signal handling: SDL would turn Ctrl+C into a quit event nobody
+  // reads. The first click on a window that is not active must still reach it. Windows show
+  // through the driver's own framebuffer (shared memory on X11): SDL would otherwise probe for
+  // an OpenGL context on the first window to decide, which costs a GL driver in every process.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (error) *error = SDL_GetError();
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    return nullptr;
+  }
+  SDL_DisplayMode mode{};
+  Uint32 wakeEvent = 0;
+  std::string why;
+  if (ShowsNothingUnasked(SDL_GetCurrentVideoDriver()))
+    why = std::string("no display opens; SDL fell back to its ") + SDL_GetCurrentVideoDriver() +
+          " driver";
+  else if (SDL_GetDesktopDisplayMode(0, &mode) != 0 ||
+           (wakeEvent = SDL_RegisterEvents(1)) == static_cast<Uint32>(-1))
+    why = SDL_GetError();
+  if (!why.empty()) {
+    if (error) *error = why;
+    StopVideo();
+    return nullptr;
+  }
+  return std::unique_ptr<SdlPresenter>(
+      new SdlPresenter(std::move(sink), CSize(mode.w, mode.h), wakeEvent));
+}
+
+SdlPresenter::SdlPresenter(ScreenInputSink sink, CSize screen, Uint32 wakeEvent)
+    : m_sink(std::move(sink)),
+      m_screen(screen),
+      m_wakeEvent(wakeEvent),
+      m_owner(std::this_thread::get_id()) {}
+
+SdlPresenter::~SdlPresenter() {
+  CheckThread();
+  // The windows and cursors go before the video they belong to.
+  m_windows.clear();
+  m_arrow.reset();
+  m_hand.reset();
+  StopVideo();
+}
+
+void SdlPresenter::CheckThread() const {
+  assert(std::this_thread::get_id() == m_owner &&
+         "SDL presenter used from another thread: windows are shown and input pumped on the "
+         "thread that first used the presenter");
+}
+
+const char* SdlPresenter::VideoDriver() const {
+  CheckThread();
+  return SDL_GetCurrentVideoDriver();
+}
+
+SdlPresenter::Shown* SdlPresenter::Find(HWND window) {
+  auto it = std::find_if(m_windows.begin(), m_windows.end(),
+                         [window](const Shown& shown) { return shown.window == window; });
+  return it == m_windows.end() ? nullptr : &*it;
+}
+
+const SdlPresenter::Shown* SdlPresenter::Find(HWND window) const {
+  return const_cast<SdlPresenter*>(this)->Find(window);
+}
+
+SdlPresenter::Shown* SdlPresenter::FindBySdlId(Uint32 id) {
+  auto it = std::find_if(m_windows.begin(), m_windows.end(), [id](const Shown& shown) {
+    return SDL_GetWindowID(shown.sdl.get()) == id;
+  });
+  return it == m_windows.end() ? nullptr : &*it;
+}
+
+SDL_Window* SdlPresenter::SdlWindow(HWND window) const {
+  CheckThread();
+  const Shown* shown = Find(window);
+  return shown ? shown->sdl.get() : nullptr;
+}
+
+std::shared_ptr<Surface> SdlPresenter::ReadBack(HWND window) const {
+  CheckThread();
+  const Shown* shown = Find(window);
+  if (!shown) return nullptr;
+  SDL_Surface* picture = SDL_GetWindowSurface(shown->sdl.get());
+  if (!picture) return nullptr;
+  auto copy = Surface::Create(picture->w, picture->h);
+  SdlSurfacePtr view = ViewOf(*copy);
+  if (!view || SDL_BlitSurface(picture, nullptr, view.get(), nullptr) != 0) return nullptr;
+  return copy;
+}
+
+SDL_Rect SdlPresenter::Blit(Shown& shown, const CRect& dirty) {
+  SDL_Rect copied{0, 0, 0, 0};
+  SDL_Surface* picture = SDL_GetWindowSurface(shown.sdl.get());
+  if (!picture) return copied;
+  std::lock_guard<std::recursive_mutex> pixels(shown.surface->Mutex());
+  CRect area;
+  CRect bounds(0, 0, std::min(shown.surface->Width(), picture->w),
+               std::min(shown.surface->Height(), picture->h));
+  if (!area.IntersectRect(dirty, bounds)) return copied;
+  SdlSurfacePtr view = ViewOf(*shown.surface);
+  if (!view) return copied;
+  SDL_Rect from{area.left, area.top, area.Width(), area.Height()};
+  copied = from;
+  if (SDL_BlitSurface(view.get(), &from, picture, &copied) != 0) copied.w = copied.h = 0;
+  return copied;
+}
+
+void SdlPresenter::Redraw(Shown& shown) {
+  SDL_Surface* picture = SDL_GetWindowSurface(shown.sdl.get());
+  if (!picture) return;
+  SDL_FillRect(picture, nullptr, 0);
+  Blit(shown, CRect(0, 0, picture->w, picture->h));
+  SDL_UpdateWindowSurface(shown.sdl.get());
+}
+
+void SdlPresenter::ShowWindow(HWND window, const CRect& screenRect,
+                              std::shared_ptr<Surface> surface) {
+  CheckThread();
+  if (!window || !surface) return;
+  if (Shown* shown = Find(window)) {
+    // Shown again: the new rectangle and surface, on top.
+    shown->surface = std::move(surface);
+    MoveWindow(window, screenRect);
+    SDL_RaiseWindow(shown->sdl.get());
+    Redraw(*shown);
+    return;
+  }
+  // Created hidden and filled before it maps, so the window never shows stale pixels.
+  std::unique_ptr<SDL_Window, SdlWindowRelease> sdl(SDL_CreateWindow(
+      "", screenRect.left, screenRect.top, std::max(screenRect.Width(), 1),
+      std::max(screenRect.Height(), 1), SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN));
+  if (!sdl) {
+    SDL_Log("cannot show a window: %s", SDL_GetError());
+    return;
+  }
+  Shown shown;
+  shown.window = window;
+  shown.rect = screenRect;
+  shown.surface = std::move(surface);
+  shown.sdl = std::move(sdl);
+  Redraw(shown);
+  SDL_ShowWindow(shown.sdl.get());
+  SDL_UpdateWindowSurface(shown.sdl.get());
+  m_windows.push_back(std::move(shown));
+}
+
+void SdlPresenter::MoveWindow(HWND window, const CRect& screenRect) {
+  CheckThread();
+  Shown* shown = Find(window);
+  if (!shown) return;
+  bool resized = screenRect.Size() != shown->rect.Size();
+  shown->rect = screenRect;
+  // A full-screen window stays where it is; it comes back to this rectangle.
+  if (shown->fullScreen) return;
+  SDL_SetWindowPosition(shown->sdl.get(), screenRect.left, screenRect.top);
+  if (resized) {
+    SDL_SetWindowSize(shown->sdl.get(), std::max(screenRect.Width(), 1),
+                      std::max(screenRect.Height(), 1));
+    Redraw(*shown);
+  }
+}
+
+void SdlPresenter::HideWindow(HWND window) {
+  CheckThread();
+  std::erase_if(m_windows, [window](const Shown& shown) { return shown.window == window; });
+}
+
+void SdlPresenter::RaiseWindow(HWND window) {
+  CheckThread();
+  // The stacking itself is the display's business: SDL keeps no order of its own.
+  if (Shown* shown = Find(window)) SDL_RaiseWindow(shown->sdl.get());
+}
+
+void SdlPresenter::Present(HWND window, const CRect& dirty) {
+  CheckThread();
+  Shown* shown = Find(window);
+  if (!shown) return;
+  SDL_Rect copied = Blit(*shown, dirty);
+  if (copied.w > 0 && copied.h > 0) SDL_UpdateWindowSurfaceRects(shown->sdl.get(), &copied, 1);
+}
+
+void SdlPresenter::SetFullScreen(HWND window, bool fullScreen) {
+  CheckThread();
+  Shown* shown = Find(window);
+  if (!shown || shown->fullScreen == fullScreen) return;
+  if (SDL_SetWindowFullscreen(shown->sdl.get(), fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) !=
+      0) {
+    SDL_Log("cannot change full screen: %s", SDL_GetError());
+    return;
+  }
+  shown->fullScreen = fullScreen;
+  if (!fullScreen) {
+    // The rectangle may have changed while the window covered the screen.
+    SDL_SetWindowPosition(shown->sdl.get(), shown->rect.left, shown->rect.top);
+    SDL_SetWindowSize(shown->sdl.get(), std::max(shown->rect.Width(), 1),
+                      std::max(shown->rect.Height(), 1));
+  }
+  SDL_RaiseWindow(shown->sdl.get());
+  Redraw(*shown);
+}
+
+void SdlPresenter::SetCursor(CursorShape shape) {
+  CheckThread();
+  auto& cursor = shape == CursorShape::Hand ? m_hand : m_arrow;
+  if (!cursor)
+    cursor.reset(SDL_CreateSystemCursor(shape == CursorShape::Hand ? SDL_SYSTEM_CURSOR_HAND
+                                                                   : SDL_SYSTEM_CURSOR_ARROW));
+  if (cursor) SDL_SetCursor(cursor.get());
+}
+
+void SdlPresenter::PumpInput(unsigned timeoutMs) {
+  CheckThread();
+  SDL_Event event;
+  int got;
+  if (timeoutMs == 0)
+    got = SDL_PollEvent(&event);
+  else if (timeoutMs >= static_cast<unsigned>(INT_MAX))
+    got = SDL_WaitEvent(&event);
+  else
+    got = SDL_WaitEventTimeout(&event, static_cast<int>(timeoutMs));
+  while (got) {
+    Dispatch(event);
+    got = SDL_PollEvent(&event);
+  }
+}
+
+void SdlPresenter::WakeInput() {
+  if (m_wakePending.exchange(true)) return;
+  SDL_Event event{};
+  event.type = m_wakeEvent;
+  if (SDL_PushEvent(&event) != 1) m_wakePending = false;
+}
+
+void SdlPresenter::Dispatch(const SDL_Event& event) {
+  if (event.type == m_wakeEvent) {
+    m_wakePending = false;
+    return;
+  }
+  Shown* shown = FindBySdlId(EventWindowId(event));
+  if (event.type == SDL_WINDOWEVENT) {
+    if (!shown) return;
+    if (event.window.event == SDL_WINDOWEVENT_EXPOSED) SDL_UpdateWindowSurface(shown->sdl.get());
+    if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Redraw(*shown);
+    return;
+  }
+  // Mouse input means nothing without the window it happened in; keys and text go to whichever
+  // window has the focus, which the window system knows.
+  if (IsMouseEvent(event.type) && !shown) return;
+  CPoint origin;
+  if (shown) origin = shown->fullScreen ? CPoint(0, 0) : shown->rect.TopLeft();
+  for (const ScreenInput& input : TranslateSdlEvent(event, origin)) m_sink(input);
+}
+
+}  // namespace plat

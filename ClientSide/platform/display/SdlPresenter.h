@@ -1,0 +1,92 @@
+#pragma once
+// The presenter on a real display through SDL2: each shown top-level window is an undecorated SDL
+// window that it owns, showing the window's surface as presented; SDL's input becomes screen
+// input. SDL is not thread-safe: all but WakeInput and ScreenSize belong to the creating thread.
+#include <SDL2/SDL.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/display/Presenter.h"
+#include "platform/display/ScreenInputSink.h"
+
+namespace plat {
+
+class SdlPresenter final : public Presenter {
+ public:
+  // Starts SDL's video on the calling thread, with the driver SDL picks (SDL_VIDEODRIVER picks
+  // one by name). Null, with the reason in *error, when it does not start or when SDL fell back
+  // on a driver that shows nothing (offscreen, dummy) that SDL_VIDEODRIVER did not name.
+  static std::unique_ptr<SdlPresenter> Create(ScreenInputSink sink, std::string* error);
+  ~SdlPresenter() override;
+  SdlPresenter(const SdlPresenter&) = delete;
+  SdlPresenter& operator=(const SdlPresenter&) = delete;
+
+  const char* Name() const override { return "sdl"; }
+  // The desktop's size when the presenter started; safe from any thread.
+  CSize ScreenSize() const override { return m_screen; }
+  void ShowWindow(HWND window, const CRect& screenRect, std::shared_ptr<Surface> surface) override;
+  void MoveWindow(HWND window, const CRect& screenRect) override;
+  void HideWindow(HWND window) override;
+  void RaiseWindow(HWND window) override;
+  void Present(HWND window, const CRect& dirty) override;
+  // The desktop's full screen (SDL_WINDOW_FULLSCREEN_DESKTOP), which on X11 the window manager
+  // carries out: an X server without one leaves the window where it is.
+  void SetFullScreen(HWND window, bool fullScreen) override;
+  void SetCursor(CursorShape shape) override;
+  void PumpInput(unsigned timeoutMs) override;
+  void WakeInput() override;
+
+  // The video driver SDL runs on ("x11", "wayland", "offscreen" ...).
+  const char* VideoDriver() const;
+  // The SDL window that shows `window`, or null when it is not shown.
+  SDL_Window* SdlWindow(HWND window) const;
+  // What SDL holds as the window's picture, read back through SDL; null when it is not shown.
+  std::shared_ptr<Surface> ReadBack(HWND window) const;
+
+ private:
+  struct SdlWindowRelease {
+    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+  };
+  struct SdlCursorRelease {
+    void operator()(SDL_Cursor* cursor) const { SDL_FreeCursor(cursor); }
+  };
+  struct Shown {
+    HWND window = nullptr;
+    CRect rect;  // from the last ShowWindow or MoveWindow
+    bool fullScreen = false;
+    std::shared_ptr<Surface> surface;
+    std::unique_ptr<SDL_Window, SdlWindowRelease> sdl;
+  };
+
+  SdlPresenter(ScreenInputSink sink, CSize screen, Uint32 wakeEvent);
+
+  void CheckThread() const;
+  Shown* Find(HWND window);
+  const Shown* Find(HWND window) const;
+  Shown* FindBySdlId(Uint32 id);
+  // Copies `dirty` of the window's surface into SDL's picture of it; gives the part copied.
+  SDL_Rect Blit(Shown& shown, const CRect& dirty);
+  // Clears SDL's picture of the window, copies all of it and shows it: after a new or resized
+  // picture.
+  void Redraw(Shown& shown);
+  void Dispatch(const SDL_Event& event);
+
+  const ScreenInputSink m_sink;
+  const CSize m_screen;
+  const Uint32 m_wakeEvent;  // the SDL event type WakeInput pushes
+  const std::thread::id m_owner;
+  // Set from the push of a wake event until PumpInput takes it, so a busy poster cannot fill
+  // SDL's queue with wake-ups. Any thread.
+  std::atomic<bool> m_wakePending{false};
+
+  // --- The following fields belong to the owner thread.
+  std::vector<Shown> m_windows;
+  std::unique_ptr<SDL_Cursor, SdlCursorRelease> m_arrow;
+  std::unique_ptr<SDL_Cursor, SdlCursorRelease> m_hand;
+};
+
+}  // namespace plat

@@ -1,0 +1,41 @@
+#pragma once
+// A client of an X server that acts as the user: it moves the pointer, presses buttons and keys
+// through the XTest extension (real input, as a device would give it) and reads pixels off the
+// screen. Kept apart from the tests because Xlib's macros (None, CursorShape ...) clash with
+// the layer's names.
+#include <memory>
+#include <string>
+
+#include "platform/core/Types.h"
+
+namespace displaytest {
+
+class XTestClient {
+ public:
+  // Connects to `display` (":N"); Ready() is false, with Error() saying why, when it cannot or
+  // when the server has no XTest.
+  explicit XTestClient(const std::string& display);
+  ~XTestClient();
+  XTestClient(const XTestClient&) = delete;
+  XTestClient& operator=(const XTestClient&) = delete;
+
+  bool Ready() const { return m_ready; }
+  const std::string& Error() const { return m_error; }
+
+  // Each returns once the server has taken the input.
+  void MovePointer(int x, int y);
+  void Button(unsigned button, bool down);
+  // `keysym` as X names it: "Shift_L", "F10", "a".
+  void Key(const char* keysym, bool down);
+
+  // The screen's pixel at (x, y) as a COLORREF, 0xFFFFFFFF when it cannot be read.
+  COLORREF ScreenPixel(int x, int y);
+
+ private:
+  struct Connection;
+  std::unique_ptr<Connection> m_connection;
+  bool m_ready = false;
+  std::string m_error;
+};
+
+}  // namespace displaytest
