@@ -5,6 +5,11 @@
 
 #include "net/CRegistry.h"
 #include "platform/os/CArchive.h"
+#include "platform/ui/CWnd.h"
+#include "platform/ui/MessageApi.h"
+#include "platform/ui/WindowApi.h"
+#include "platform/ui/WindowClass.h"
+#include "platform/ui/WindowStyles.h"
 
 namespace {
 
@@ -168,6 +173,76 @@ TEST_F(CRegistryTest, ObjectsSerialiseIntoOneBinaryValue) {
   EXPECT_FALSE(reg.ReadObject("Short", &loaded));
   EXPECT_TRUE(reg.WriteString("Text", "x"));
   EXPECT_FALSE(reg.ReadObject("Text", &loaded));
+}
+
+// A top-level window of the layer, for the placement pair.
+class PlacedWindow {
+ public:
+  PlacedWindow() {
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.lpszClassName = "PlacementTestWindow";
+    RegisterClassA(&windowClass);
+    m_wnd.Attach(CreateWindowExA(0, "PlacementTestWindow", "placed", WS_POPUP | WS_CAPTION | WS_VISIBLE,
+                                 40, 30, 200, 120, nullptr, nullptr, nullptr, nullptr));
+  }
+  ~PlacedWindow() { DestroyWindow(m_wnd.Detach()); }
+  CWnd* operator->() { return &m_wnd; }
+  CWnd* get() { return &m_wnd; }
+
+ private:
+  CWnd m_wnd;
+};
+
+TEST_F(CRegistryTest, WindowPlacementIsFortyBytesAndComesBack) {
+  PlacedWindow window;
+  ASSERT_NE(nullptr, window->GetSafeHwnd());
+  CRegistry reg(HKEY_CURRENT_USER);
+  ASSERT_TRUE(reg.Open(HKEY_CURRENT_USER, kTestKey));
+  ASSERT_TRUE(reg.WriteWindowPlacement("Placement", window.get()));
+
+  BYTE stored[64] = {};
+  DWORD type = 0, size = sizeof stored;
+  HKEY key = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, kTestKey, 0, KEY_READ, &key));
+  ASSERT_EQ(ERROR_SUCCESS, RegQueryValueExA(key, "Placement", nullptr, &type, stored, &size));
+  RegCloseKey(key);
+  EXPECT_EQ(REG_BINARY, type);
+  ASSERT_EQ(40u, size);
+  LONG fields[10];
+  std::memcpy(fields, stored, sizeof fields);
+  EXPECT_EQ(SW_SHOWNORMAL, fields[1]);
+  EXPECT_EQ(40, fields[6]);  // the normal rectangle: left, top, right, bottom
+  EXPECT_EQ(30, fields[7]);
+  EXPECT_EQ(240, fields[8]);
+  EXPECT_EQ(150, fields[9]);
+
+  window->MoveWindow(300, 200, 50, 60);
+  ASSERT_TRUE(reg.ReadWindowPlacement("Placement", window.get()));
+  CRect rect;
+  window->GetWindowRect(&rect);
+  EXPECT_EQ(CRect(40, 30, 240, 150), rect);
+  ASSERT_TRUE(reg.WriteWindowPlacement("Again", window.get()));
+  BYTE again[64] = {};
+  size = sizeof again;
+  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, kTestKey, 0, KEY_READ, &key));
+  ASSERT_EQ(ERROR_SUCCESS, RegQueryValueExA(key, "Again", nullptr, &type, again, &size));
+  RegCloseKey(key);
+  EXPECT_EQ(0, std::memcmp(stored, again, 40));
+}
+
+TEST_F(CRegistryTest, ShortOrForeignPlacementValuesLeaveTheWindowAlone) {
+  PlacedWindow window;
+  SetRaw("Short", REG_BINARY, "\x00\x00\x00\x00\x01\x00\x00\x00", 8);
+  SetRaw("Text", REG_SZ, "placement", 10);
+  CRegistry reg(HKEY_CURRENT_USER);
+  ASSERT_TRUE(reg.Open(HKEY_CURRENT_USER, kTestKey));
+  EXPECT_FALSE(reg.ReadWindowPlacement("Short", window.get()));
+  EXPECT_FALSE(reg.ReadWindowPlacement("Text", window.get()));
+  EXPECT_FALSE(reg.ReadWindowPlacement("Missing", window.get()));
+  CRect rect;
+  window->GetWindowRect(&rect);
+  EXPECT_EQ(CRect(40, 30, 240, 150), rect);
 }
 
 }  // namespace

@@ -7,12 +7,14 @@
 
 #include "platform/os/CArchive.h"
 #include "platform/os/CMemFile.h"
+#include "platform/ui/CWnd.h"
 
 namespace {
 
 constexpr DWORD kEnumNameBufferSize = 200;
 constexpr UINT kMemFileGrowBytes = 1024;
 constexpr int kArchiveBufferSize = 4096;
+constexpr DWORD kPlacementBufferSize = sizeof(WINDOWPLACEMENT);
 
 struct FreeDeleter {
   void operator()(void* block) const { std::free(block); }
@@ -116,15 +118,62 @@ BOOL CRegistry::WriteDWORD(LPCSTR pszValue, DWORD* pdwNumber) {
                         sizeof(DWORD)) == ERROR_SUCCESS;
 }
 
-BOOL CRegistry::WriteObject(LPCSTR pszValue, CObject* pObject) {
-  if (!pObject) return FALSE;
+template <typename Write>
+BOOL CRegistry::WriteArchived(LPCSTR pszValue, Write write) {
   CMemFile file(kMemFileGrowBytes);
   CArchive archive(&file, CArchive::store, kArchiveBufferSize);
-  pObject->Serialize(archive);
+  write(archive);
   archive.Close();
   auto length = static_cast<DWORD>(file.GetLength());
   std::unique_ptr<BYTE, FreeDeleter> data(file.Detach());
   return RegSetValueExA(m_hKey, pszValue, 0, REG_BINARY, data.get(), length) == ERROR_SUCCESS;
+}
+
+BOOL CRegistry::WriteWindowPlacement(LPCSTR pszValue, CWnd* pWnd) {
+  if (!pWnd) return FALSE;
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  // A window that cannot tell its placement would store zeros as if they were one.
+  if (!pWnd->GetWindowPlacement(&placement)) return FALSE;
+  return WriteArchived(pszValue, [&placement](CArchive& archive) {
+    archive << static_cast<DWORD>(placement.flags) << static_cast<DWORD>(placement.showCmd);
+    archive.Write(&placement.ptMinPosition, sizeof placement.ptMinPosition);
+    archive.Write(&placement.ptMaxPosition, sizeof placement.ptMaxPosition);
+    archive.Write(&placement.rcNormalPosition, sizeof placement.rcNormalPosition);
+  });
+}
+
+BOOL CRegistry::ReadWindowPlacement(LPCSTR pszValue, CWnd* pWnd) {
+  if (!pWnd) return FALSE;
+  std::vector<BYTE> buffer(kPlacementBufferSize);
+  DWORD type = REG_NONE;
+  DWORD size = kPlacementBufferSize;
+  if (RegQueryValueExA(m_hKey, pszValue, nullptr, &type, buffer.data(), &size) != ERROR_SUCCESS ||
+      type != REG_BINARY)
+    return FALSE;
+  CMemFile file(buffer.data(), size);
+  CArchive archive(&file, CArchive::load, kArchiveBufferSize);
+  WINDOWPLACEMENT placement{};
+  DWORD flags = 0;
+  DWORD showCmd = 0;
+  archive >> flags >> showCmd;
+  UINT positions = archive.Read(&placement.ptMinPosition, sizeof placement.ptMinPosition) +
+                   archive.Read(&placement.ptMaxPosition, sizeof placement.ptMaxPosition) +
+                   archive.Read(&placement.rcNormalPosition, sizeof placement.rcNormalPosition);
+  // A value shorter than a placement would move the window to whatever the missing bytes say.
+  BOOL complete = !archive.HasFailed() && positions == 2 * sizeof(POINT) + sizeof(RECT);
+  archive.Close();
+  if (!complete) return FALSE;
+  placement.length = sizeof placement;
+  placement.flags = flags;
+  placement.showCmd = showCmd;
+  pWnd->SetWindowPlacement(&placement);
+  return TRUE;
+}
+
+BOOL CRegistry::WriteObject(LPCSTR pszValue, CObject* pObject) {
+  if (!pObject) return FALSE;
+  return WriteArchived(pszValue, [pObject](CArchive& archive) { pObject->Serialize(archive); });
 }
 
 BOOL CRegistry::ReadObject(LPCSTR pszValue, CObject* pObject) {

@@ -8,6 +8,8 @@
 #include "platform/core/CStringArray.h"
 #include "platform/reg/WinReg.h"
 
+class CWnd;
+
 class CRegistry : public CObject {
  public:
   explicit CRegistry(HKEY hKeyRoot);
@@ -33,6 +35,10 @@ class CRegistry : public CObject {
   // The bytes read stay in *pdwNumber whatever the type; TRUE only for a REG_DWORD.
   BOOL ReadDWORD(LPCSTR pszValue, DWORD* pdwNumber);
   BOOL WriteDWORD(LPCSTR pszValue, DWORD* pdwNumber);
+  // The window's placement as 40 bytes of REG_BINARY: flags, show command, minimised and
+  // maximised positions, normal rectangle.
+  BOOL WriteWindowPlacement(LPCSTR pszValue, CWnd* pWnd);
+  BOOL ReadWindowPlacement(LPCSTR pszValue, CWnd* pWnd);
   BOOL WriteObject(LPCSTR pszValue, CObject* pObject);
   BOOL ReadObject(LPCSTR pszValue, CObject* pObject);
 
@@ -48,4 +54,7 @@ class CRegistry : public CObject {
  private:
   // Makes newKey the current key and releases the one it replaces.
   void ReplaceKey(HKEY newKey);
+  // Stores what `write` puts into a storing archive over a memory file as one REG_BINARY value.
+  template <typename Write>
+  BOOL WriteArchived(LPCSTR pszValue, Write write);
 };

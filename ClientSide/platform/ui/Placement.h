@@ -1,0 +1,12 @@
+#pragma once
+// Moving, sizing, reordering, showing and hiding, done on the window's own thread (the public
+// calls bring the work there): the tree and the invalid areas change under the lock, then the
+// presenter, the frame, WM_MOVE and WM_SIZE and activation follow without it.
+#include "platform/ui/Messages.h"
+
+namespace plat {
+
+BOOL PositionWindow(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
+BOOL ShowWindowHere(HWND window, int command);
+
+}  // namespace plat
