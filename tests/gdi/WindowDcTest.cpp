@@ -59,12 +59,15 @@ TEST(WindowDcTest, APaintDcCoversTheInvalidArea) {
   EXPECT_FALSE(plat::DeleteSurfaceDC(painted));
 }
 
-TEST(WindowDcTest, WithoutAWindowTheDcsHoldNothing) {
+// Without a window, a client DC is the screen's (true colour, drawing reaches nothing) and a
+// paint DC holds nothing.
+TEST(WindowDcTest, WithoutAWindowOnlyTheClientDcHoldsTheScreen) {
   CClientDC client(nullptr);
   CPaintDC paint(nullptr);
-  EXPECT_EQ(client.m_hDC, nullptr);
+  ASSERT_NE(client.m_hDC, nullptr);
+  EXPECT_EQ(32, client.GetDeviceCaps(BITSPIXEL));
   EXPECT_EQ(paint.m_hDC, nullptr);
-  EXPECT_FALSE(client.TextOut(0, 0, CString("x")));
+  EXPECT_FALSE(paint.TextOut(0, 0, CString("x")));
 }
 
 }  // namespace
