@@ -121,6 +121,9 @@ class CWnd : public CObject {
   static CWnd* GetActiveWindow();
   static CWnd* GetDesktopWindow();
 
+  // A modal message box owned by this window (MessageBox.h; type 0 is MB_OK).
+  int MessageBox(LPCSTR text, LPCSTR caption = nullptr, UINT type = 0);
+
   HWND m_hWnd = nullptr;
 
  protected:

@@ -1,0 +1,14 @@
+#pragma once
+// The class library's edit object: a CWnd on a window of the edit class. Used on the edit's
+// thread.
+#include "platform/ui/CWnd.h"
+
+class CEdit : public CWnd {
+ public:
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  // The edit has a caret and no selection: the caret goes to `end` (-1: the end of the text).
+  void SetSel(int start, int end);
+  BOOL SetReadOnly(BOOL readOnly = TRUE);
+  int GetFirstVisibleLine() const;
+  int GetLineCount() const;
+};

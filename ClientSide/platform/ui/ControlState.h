@@ -1,0 +1,38 @@
+#pragma once
+// The per-window state of a control class, found by window handle. A control makes its state at
+// WM_NCCREATE and drops it at WM_NCDESTROY; a handler keeps the state alive (shared ownership)
+// while it runs, even if a notification it sends destroys the window. The map's mutex guards the
+// map only: a state belongs to its window's thread, which alone touches its fields.
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/core/Types.h"
+
+namespace plat {
+
+template <typename State>
+class ControlStates {
+ public:
+  std::shared_ptr<State> Create(HWND window) {
+    auto state = std::make_shared<State>();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_states[window] = state;
+    return state;
+  }
+  std::shared_ptr<State> Find(HWND window) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto found = m_states.find(window);
+    return found == m_states.end() ? nullptr : found->second;
+  }
+  void Erase(HWND window) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_states.erase(window);
+  }
+
+ private:
+  mutable std::mutex m_mutex;
+  std::unordered_map<HWND, std::shared_ptr<State>> m_states;  // guarded by m_mutex
+};
+
+}  // namespace plat

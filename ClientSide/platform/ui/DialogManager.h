@@ -1,0 +1,37 @@
+#pragma once
+// The dialog manager: the dialog window class and its default procedure (background, the close
+// command, remembering and restoring the focused control), and the keyboard interface the
+// controls hand their dialog keys to (Tab and Shift+Tab between tab stops, Enter for the default
+// or focused push button, Escape for Cancel). Each function runs on the dialog's own thread.
+#include "platform/ui/ControlMessages.h"
+
+// The class every dialog window has.
+constexpr const char* kDialogClassName = "#32770";
+
+LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+namespace plat {
+
+// Registers the dialog class and the control classes once; TRUE when they are there.
+BOOL EnsureDialogClasses();
+
+// The dialog `control` sits in (its nearest ancestor of the dialog class), or null.
+HWND DialogOf(HWND control);
+
+// A key a control does not keep for itself (Tab, Enter, Escape). TRUE when the dialog acted on it.
+BOOL HandleDialogKey(HWND control, UINT virtualKey);
+
+// Moves the focus to the next (or previous) visible, enabled tab stop after `from`, wrapping
+// round; gives the control that got it, or null when the dialog has none.
+HWND NextTabStop(HWND dialog, HWND from, bool backwards);
+
+// The first tab stop of the dialog, or null.
+HWND FirstTabStop(HWND dialog);
+
+// The id Enter stands for: the BS_DEFPUSHBUTTON control's, else IDOK.
+int DefaultButtonId(HWND dialog);
+
+// Sends the dialog WM_COMMAND with BN_CLICKED for `id`, as a click of that button would.
+void SendDialogCommand(HWND dialog, int id);
+
+}  // namespace plat

@@ -1,0 +1,34 @@
+#pragma once
+// Showing a popup menu: TrackPopupMenu runs the owner's update handlers (WM_INITMENUPOPUP, then
+// WM_UPDATECOMMANDUI per command, see CCmdUI.h), shows the menu as windows the layer draws, and
+// tracks the mouse and the keys in a nested loop on the calling thread's queue (other messages
+// keep flowing) until an item is chosen or the menu is dismissed. Runs on the owner's thread;
+// one menu at a time per thread.
+#include <vector>
+
+#include <vector>
+
+#include "platform/core/Geometry.h"
+#include "platform/core/Types.h"
+
+constexpr UINT TPM_LEFTBUTTON = 0x0000u;
+constexpr UINT TPM_RIGHTBUTTON = 0x0002u;
+constexpr UINT TPM_LEFTALIGN = 0x0000u;
+constexpr UINT TPM_TOPALIGN = 0x0000u;
+constexpr UINT TPM_NONOTIFY = 0x0080u;
+constexpr UINT TPM_RETURNCMD = 0x0100u;
+
+// Shows `menu` with its top-left corner at (x, y) on the screen (moved to stay on it). Choosing is
+// a release of the left button over an enabled command, or of the right one with
+// TPM_RIGHTBUTTON, or Enter or the item's mnemonic; a press outside the menu, Escape at the top
+// level or Alt dismisses it. The choice is posted to `owner` as WM_COMMAND (id, 0); with
+// TPM_RETURNCMD it is returned instead (0 for none). FALSE for a bad menu or owner, or a menu
+// already tracking on this thread.
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
+
+namespace plat {
+// The windows of the menu this thread is tracking, outermost first; empty when none is up.
+std::vector<HWND> TrackedMenuWindows();
+// The client rectangle of item `position` in a menu window, or an empty one.
+CRect MenuItemRect(HWND menuWindow, int position);
+}  // namespace plat
