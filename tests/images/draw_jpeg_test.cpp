@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "images/MessageBoxAnswerer.h"
 #include "ImageTestSupport.h"
 #include "images/CDrawJpeg.h"
 #include "images/JpegFile.h"
@@ -40,7 +41,11 @@ TEST(DrawJpeg, ADecodedPictureIsBgrBottomUp) {
   EXPECT_TRUE(bottom[0] > 240 && bottom[2] < 10) << "blue first in BGR";
   EXPECT_TRUE(top[0] < 10 && top[2] > 240);
 
-  image.LoadJpeg(imagetest::PathOf("missing.jpg").c_str());
+  {
+    imagetest::MessageBoxAnswerer user;
+    image.LoadJpeg(imagetest::PathOf("missing.jpg").c_str());
+    EXPECT_EQ(1u, user.Boxes().size());
+  }
   EXPECT_FALSE(image.m_pBuffer);
   EXPECT_EQ(image.m_nWidth, 0);
   EXPECT_EQ(image.m_nHeight, 0);

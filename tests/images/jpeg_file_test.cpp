@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "images/MessageBoxAnswerer.h"
 #include "ImageTestSupport.h"
 #include "images/JpegFile.h"
 #include "platform/os/Process.h"
@@ -81,15 +82,16 @@ TEST(JpegRead, ColourAndGreyFilesComeOutAsRgbTopDown) {
 }
 
 TEST(JpegRead, AMissingFileTellsTheUserAndAnswersNull) {
-  testing::internal::CaptureStderr();
+  imagetest::MessageBoxAnswerer user;
   Read r = ReadFile(imagetest::PathOf("nowhere.jpg"));
-  std::string told = testing::internal::GetCapturedStderr();
   EXPECT_FALSE(r.pixels);
   EXPECT_EQ(r.width, 0u);
   EXPECT_EQ(r.height, 0u);
-  EXPECT_NE(told.find("JPEG :\nCan't open " + imagetest::PathOf("nowhere.jpg") + "\n"),
+  std::vector<std::string> boxes = user.Boxes();
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_NE(boxes[0].find("JPEG :\nCan't open " + imagetest::PathOf("nowhere.jpg") + "\n"),
             std::string::npos)
-      << told;
+      << boxes[0];
 }
 
 // Each broken copy must give null and 0 x 0, without a message and without leaking (ASan).
@@ -136,9 +138,9 @@ TEST(JpegRead, TruncatedCorruptAndOutsizedFilesAreRefused) {
     SCOPED_TRACE(cases[i].name);
     const std::string path = imagetest::PathOf("broken" + std::to_string(i) + ".jpg");
     imagetest::WriteBytes(path, cases[i].file);
-    testing::internal::CaptureStderr();
+    imagetest::MessageBoxAnswerer user;
     Read r = ReadFile(path);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(user.Boxes().empty());
     EXPECT_FALSE(r.pixels);
     EXPECT_EQ(r.width, 0u);
     EXPECT_EQ(r.height, 0u);

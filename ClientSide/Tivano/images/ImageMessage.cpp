@@ -1,9 +1,7 @@
 #include "images/ImageMessage.h"
 
-#include <cstdio>
+#include "platform/ui/MessageBox.h"
 
-// FIXME: the layer's modal message box (OK button, with the error icon when asked) replaces this
-// once the dialogs are in; until then the same text goes to the standard error stream.
-void ShowImageMessage(const CString& strText, [[maybe_unused]] ImageMessageIcon icon) {
-  std::fprintf(stderr, "%s\n", static_cast<LPCSTR>(strText));
+void ShowImageMessage(const CString& strText, ImageMessageIcon icon) {
+  AfxMessageBox(strText, MB_OK | (icon == ImageMessageIcon::Error ? MB_ICONERROR : 0u));
 }

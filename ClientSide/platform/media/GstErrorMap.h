@@ -1,0 +1,17 @@
+#pragma once
+// Turns the errors GStreamer reports while a medium opens or plays into the graph's HRESULTs,
+// from the error's domain and code alone (message texts are for people and change between
+// versions). Pure functions; any thread.
+#include <gst/gst.h>
+
+#include "platform/core/Types.h"
+
+namespace plat {
+
+enum class SourceKind { LocalFile, Network };
+// Whether the source element itself posted the error, or an element downstream of it.
+enum class ErrorOrigin { SourceElement, Downstream };
+
+HRESULT HResultFromGstError(const GError* error, SourceKind source, ErrorOrigin origin);
+
+}  // namespace plat

@@ -1,0 +1,388 @@
+#include "platform/media/GstGraph.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+
+#include "platform/com/ClassTable.h"
+#include "platform/core/Clock.h"
+#include "platform/media/MediaErrors.h"
+#include "platform/media/MediaEvents.h"
+#include "platform/media/MediaLocator.h"
+#include "platform/media/MediaSettings.h"
+
+namespace plat {
+
+namespace {
+
+// playbin's flags: video, audio, software volume, deinterlacing and software colour balance.
+// Subtitles stay off: a text overlay would draw over the system's picture.
+constexpr guint kPlaybinFlags = 0x01 | 0x02 | 0x10 | 0x200 | 0x400;
+
+bool GstReady() {
+  static const bool ready = gst_init_check(nullptr, nullptr, nullptr);
+  return ready;
+}
+
+// The sink the audio plays into: the bin JOV_AUDIO_SINK describes, else autoaudiosink.
+GstElement* MakeAudioSink() {
+  if (const char* description = std::getenv("JOV_AUDIO_SINK"); description && *description) {
+    GError* raw = nullptr;
+    GstElement* bin = gst_parse_bin_from_description(description, TRUE, &raw);
+    GErrorPtr error(raw);
+    if (bin && !error) return bin;
+    if (bin) gst_object_unref(bin);
+  }
+  return gst_element_factory_make("autoaudiosink", nullptr);
+}
+
+// The newest frame waits in an app sink as BGRx, where the video window will take it from.
+GstElement* MakeVideoSink() {
+  GstElement* sink = gst_element_factory_make("appsink", "jov-video");
+  if (!sink) return nullptr;
+  GstCaps* caps = gst_caps_from_string("video/x-raw,format=BGRx");
+  // It keeps only the newest frame, and end of stream does not wait for anyone to take it.
+  g_object_set(sink, "caps", caps, "max-buffers", 1u, "drop", TRUE, "sync", TRUE, "wait-on-eos", FALSE,
+               nullptr);
+  gst_caps_unref(caps);
+  return sink;
+}
+
+double Seconds(gint64 nanoseconds) { return static_cast<double>(nanoseconds) / GST_SECOND; }
+
+// GStreamer hands the graph's links to its streaming threads, and takes them back, through
+// GLib's own locks, which ThreadSanitizer cannot see. Each side steps this one counter (static,
+// so it exists before any of those threads) before it touches what it was handed: the order the
+// GLib locks already give is stated where the tool can see it.
+std::atomic<unsigned> g_crossings{0};
+
+void CrossThreads() { g_crossings.fetch_add(1, std::memory_order_acq_rel); }
+
+struct Registrar {
+  Registrar() {
+    RegisterBuiltinClass(CLSID_FilterGraph, [](REFIID riid, void** ppv) -> HRESULT {
+      if (!GstReady()) {
+        *ppv = nullptr;
+        return E_FAIL;
+      }
+      return CreateComInstance<GstGraph>(riid, ppv);
+    });
+  }
+};
+const Registrar g_registrar;
+
+}  // namespace
+
+struct GstGraph::Link {
+  std::mutex mutex;
+  GstGraph* graph = nullptr;  // guarded by mutex; null once the graph is going
+};
+
+gpointer GstGraph::NewLinkReference(const std::shared_ptr<Link>& link) {
+  auto* reference = new std::shared_ptr<Link>(link);
+  CrossThreads();
+  return reference;
+}
+
+void GstGraph::DeleteLinkReference(gpointer reference) {
+  CrossThreads();
+  delete static_cast<std::shared_ptr<Link>*>(reference);
+}
+
+GstGraph::GstGraph() : m_events(std::make_shared<GraphEventQueue>()), m_link(std::make_shared<Link>()) {
+  m_link->graph = this;
+}
+
+GstGraph::~GstGraph() {
+  GstElementPtr pipeline;
+  {
+    std::lock_guard lock(m_mutex);
+    pipeline = std::move(m_pipeline);
+  }
+  if (pipeline) gst_element_set_state(pipeline.get(), GST_STATE_NULL);
+  // Waits for a callback under way on another thread; later ones find no graph.
+  CrossThreads();
+  std::lock_guard lock(m_link->mutex);
+  m_link->graph = nullptr;
+}
+
+GstBusSyncReply GstGraph::OnBusMessage(GstBus*, GstMessage* message, gpointer reference) {
+  CrossThreads();
+  Link& link = **static_cast<std::shared_ptr<Link>*>(reference);
+  std::lock_guard lock(link.mutex);
+  if (link.graph) link.graph->HandleBusMessage(message);
+  // Nobody pops this bus: every message is handled here and dropped, redirects included.
+  return GST_BUS_DROP;
+}
+
+void GstGraph::HandleBusMessage(GstMessage* message) {
+  switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_ASYNC_DONE: {
+      std::lock_guard lock(m_mutex);
+      if (m_pipeline && GST_MESSAGE_SRC(message) == GST_OBJECT(m_pipeline.get())) ++m_prerolls;
+      m_changed.NotifyAll();
+      break;
+    }
+    case GST_MESSAGE_ERROR: {
+      GError* raw = nullptr;
+      gst_message_parse_error(message, &raw, nullptr);
+      GErrorPtr error(raw);
+      bool playing;
+      HRESULT hr;
+      {
+        std::lock_guard lock(m_mutex);
+        const ErrorOrigin origin = GST_MESSAGE_SRC(message) == m_sourceElement ? ErrorOrigin::SourceElement
+                                                                                : ErrorOrigin::Downstream;
+        hr = HResultFromGstError(error.get(), m_source, origin);
+        // The element that knows why posts its error on its own thread, while the bins above it
+        // post a general one from theirs; the specific one wins whichever comes first.
+        if (m_failure == S_OK || (m_failure == VFW_E_CANNOT_RENDER && hr != VFW_E_CANNOT_RENDER))
+          m_failure = hr;
+        playing = m_rendered;
+        m_changed.NotifyAll();
+      }
+      // An error while opening is RenderFile's answer; afterwards it ends playback.
+      if (playing) m_events->Raise({EC_ERRORABORT, hr, 0});
+      break;
+    }
+    case GST_MESSAGE_EOS: {
+      bool playing;
+      {
+        std::lock_guard lock(m_mutex);
+        playing = m_rendered;
+      }
+      if (playing) m_events->Raise({EC_COMPLETE, S_OK, 0});
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void GstGraph::OnSourceSetup(GstElement*, GstElement* source, gpointer reference) {
+  CrossThreads();
+  Link& link = **static_cast<std::shared_ptr<Link>*>(reference);
+  std::lock_guard linked(link.mutex);
+  if (!link.graph) return;
+  std::lock_guard lock(link.graph->m_mutex);
+  link.graph->m_sourceElement = source;
+}
+
+GstElementPtr GstGraph::Pipeline() {
+  std::lock_guard lock(m_mutex);
+  return RefElement(m_pipeline.get());
+}
+
+GstElementPtr GstGraph::BuildPipeline(const std::string& uri, HRESULT& hr) {
+  GstElement* made = gst_element_factory_make("playbin", nullptr);
+  if (!made) {
+    hr = VFW_E_CANNOT_RENDER;
+    return nullptr;
+  }
+  GstElementPtr playbin(GST_ELEMENT(gst_object_ref_sink(made)));
+  GstElement* videoSink = MakeVideoSink();
+  GstElement* audioSink = MakeAudioSink();
+  if (!videoSink || !audioSink) {
+    if (videoSink) gst_object_unref(gst_object_ref_sink(videoSink));
+    if (audioSink) gst_object_unref(gst_object_ref_sink(audioSink));
+    hr = VFW_E_CANNOT_RENDER;
+    return nullptr;
+  }
+  // playbin takes the sinks' floating references.
+  g_object_set(playbin.get(), "uri", uri.c_str(), "flags", kPlaybinFlags, "video-sink", videoSink,
+               "audio-sink", audioSink, nullptr);
+  hr = S_OK;
+  return playbin;
+}
+
+HRESULT GstGraph::WaitForPreroll(uint64_t generation, DWORD timeoutMs) {
+  std::unique_lock lock(m_mutex);
+  const WaitOutcome outcome = BlockUntil(lock, m_changed, DeadlineAfter(timeoutMs), [&] {
+    return m_prerolls > generation || m_failure != S_OK || m_aborted;
+  });
+  if (outcome == WaitOutcome::Cancelled || m_aborted) return E_ABORT;
+  if (m_failure != S_OK) return m_failure;
+  return outcome == WaitOutcome::TimedOut ? VFW_E_TIMEOUT : S_OK;
+}
+
+HRESULT GstGraph::FindFilterByName(LPCOLESTR name, IBaseFilter** filter) {
+  if (!name || !filter) return E_POINTER;
+  *filter = nullptr;
+  return VFW_E_NOT_FOUND;
+}
+
+HRESULT GstGraph::RenderFile(LPCOLESTR file, LPCOLESTR playList) {
+  if (!file) return E_POINTER;
+  if (playList) return E_INVALIDARG;
+  {
+    std::lock_guard lock(m_mutex);
+    if (m_pipeline || m_aborted) return E_UNEXPECTED;
+  }
+  std::string uri;
+  SourceKind kind = SourceKind::LocalFile;
+  HRESULT hr = UriFromLocator(file, uri, kind);
+  if (FAILED(hr)) return hr;
+  GstElementPtr pipeline = BuildPipeline(uri, hr);
+  if (!pipeline) return hr;
+
+  GstBusPtr bus(gst_element_get_bus(pipeline.get()));
+  gst_bus_set_sync_handler(bus.get(), &GstGraph::OnBusMessage, NewLinkReference(m_link), &DeleteLinkReference);
+  g_signal_connect_data(pipeline.get(), "source-setup", G_CALLBACK(&GstGraph::OnSourceSetup),
+                        NewLinkReference(m_link), [](gpointer reference, GClosure*) { DeleteLinkReference(reference); },
+                        GConnectFlags{});
+  uint64_t generation;
+  {
+    std::lock_guard lock(m_mutex);
+    if (m_pipeline || m_aborted) return E_UNEXPECTED;
+    m_pipeline = RefElement(pipeline.get());
+    m_source = kind;
+    m_failure = S_OK;
+    generation = m_prerolls;
+  }
+  switch (gst_element_set_state(pipeline.get(), GST_STATE_PAUSED)) {
+    case GST_STATE_CHANGE_FAILURE: {
+      std::lock_guard lock(m_mutex);
+      hr = m_aborted ? E_ABORT : m_failure != S_OK ? m_failure : VFW_E_CANNOT_RENDER;
+      break;
+    }
+    case GST_STATE_CHANGE_ASYNC:
+      hr = WaitForPreroll(generation, OpenTimeoutMs());
+      break;
+    default:  // prerolled at once, or a live source that does not preroll
+      hr = S_OK;
+      break;
+  }
+  if (FAILED(hr)) {
+    // A cancelled or aborted open leaves the teardown to whoever releases the graph, so a
+    // cancelled thread never waits on GStreamer; a failed one stops its streaming threads now.
+    if (hr != E_ABORT) gst_element_set_state(pipeline.get(), GST_STATE_NULL);
+    return hr;
+  }
+  std::lock_guard lock(m_mutex);
+  m_rendered = true;
+  m_transport = Transport::Stopped;
+  return S_OK;
+}
+
+HRESULT GstGraph::Abort() {
+  GstElementPtr pipeline;
+  {
+    std::lock_guard lock(m_mutex);
+    m_aborted = true;
+    pipeline = RefElement(m_pipeline.get());
+    m_changed.NotifyAll();
+  }
+  if (pipeline) gst_element_set_state(pipeline.get(), GST_STATE_NULL);
+  return S_OK;
+}
+
+HRESULT GstGraph::ChangeTransport(GstState target, Transport transport) {
+  GstElementPtr pipeline;
+  {
+    std::lock_guard lock(m_mutex);
+    if (!m_rendered || m_aborted) return VFW_E_WRONG_STATE;
+    pipeline = RefElement(m_pipeline.get());
+    m_transport = transport;
+  }
+  switch (gst_element_set_state(pipeline.get(), target)) {
+    case GST_STATE_CHANGE_FAILURE:
+      return E_FAIL;
+    case GST_STATE_CHANGE_ASYNC:
+      return S_FALSE;  // under way; GetState waits for it
+    default:
+      return S_OK;
+  }
+}
+
+HRESULT GstGraph::Run() { return ChangeTransport(GST_STATE_PLAYING, Transport::Running); }
+HRESULT GstGraph::Pause() { return ChangeTransport(GST_STATE_PAUSED, Transport::Paused); }
+HRESULT GstGraph::Stop() { return ChangeTransport(GST_STATE_PAUSED, Transport::Stopped); }
+HRESULT GstGraph::StopWhenReady() { return ChangeTransport(GST_STATE_PAUSED, Transport::Stopped); }
+
+HRESULT GstGraph::GetState(LONG msTimeout, OAFilterState* state) {
+  if (!state) return E_POINTER;
+  GstElementPtr pipeline = Pipeline();
+  if (!pipeline) {
+    *state = State_Stopped;
+    return S_OK;
+  }
+  const GstClockTime timeout = static_cast<DWORD>(msTimeout) == INFINITE
+                                   ? GST_CLOCK_TIME_NONE
+                                   : static_cast<GstClockTime>(msTimeout) * GST_MSECOND;
+  GstState current = GST_STATE_NULL;
+  GstState pending = GST_STATE_VOID_PENDING;
+  const GstStateChangeReturn result = gst_element_get_state(pipeline.get(), &current, &pending, timeout);
+  if (result == GST_STATE_CHANGE_FAILURE) return E_FAIL;
+  const GstState shown = result == GST_STATE_CHANGE_ASYNC && pending != GST_STATE_VOID_PENDING ? pending : current;
+  Transport transport;
+  {
+    std::lock_guard lock(m_mutex);
+    transport = m_transport;
+  }
+  if (shown == GST_STATE_PLAYING)
+    *state = State_Running;
+  else if (shown == GST_STATE_PAUSED)
+    *state = transport == Transport::Stopped ? State_Stopped : State_Paused;
+  else
+    *state = State_Stopped;
+  return result == GST_STATE_CHANGE_ASYNC ? VFW_S_STATE_INTERMEDIATE : S_OK;
+}
+
+HRESULT GstGraph::GetEvent(LONG* eventCode, LONG_PTR* param1, LONG_PTR* param2, LONG msTimeout) {
+  if (!eventCode || !param1 || !param2) return E_POINTER;
+  GraphEvent event;
+  const HRESULT hr = m_events->Take(event, static_cast<DWORD>(msTimeout));
+  if (FAILED(hr)) return hr;
+  *eventCode = event.code;
+  *param1 = event.param1;
+  *param2 = event.param2;
+  return S_OK;
+}
+
+// The parameters of this graph's events are plain values: nothing is held for them.
+HRESULT GstGraph::FreeEventParams(LONG, LONG_PTR, LONG_PTR) { return S_OK; }
+
+HRESULT GstGraph::SetNotifyWindow(OAHWND window, LONG message, LONG_PTR instanceData) {
+  m_events->SetNotifyWindow(WindowFromOaHwnd(window), static_cast<UINT>(message), instanceData);
+  return S_OK;
+}
+
+HRESULT GstGraph::get_Duration(REFTIME* length) {
+  if (!length) return E_POINTER;
+  GstElementPtr pipeline = Pipeline();
+  gint64 duration = -1;
+  if (!pipeline || !gst_element_query_duration(pipeline.get(), GST_FORMAT_TIME, &duration) || duration < 0)
+    return E_FAIL;
+  *length = Seconds(duration);
+  return S_OK;
+}
+
+HRESULT GstGraph::get_CurrentPosition(REFTIME* time) {
+  if (!time) return E_POINTER;
+  GstElementPtr pipeline = Pipeline();
+  gint64 position = -1;
+  if (!pipeline || !gst_element_query_position(pipeline.get(), GST_FORMAT_TIME, &position) || position < 0)
+    return E_FAIL;
+  *time = Seconds(position);
+  return S_OK;
+}
+
+HRESULT GstGraph::put_CurrentPosition(REFTIME time) {
+  if (!(time >= 0)) return E_INVALIDARG;
+  GstElementPtr pipeline;
+  uint64_t generation;
+  {
+    std::lock_guard lock(m_mutex);
+    if (!m_rendered || m_aborted) return VFW_E_WRONG_STATE;
+    pipeline = RefElement(m_pipeline.get());
+    m_failure = S_OK;
+    generation = m_prerolls;
+  }
+  const auto target = static_cast<gint64>(time * GST_SECOND);
+  if (!gst_element_seek_simple(pipeline.get(), GST_FORMAT_TIME,
+                               static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), target))
+    return E_FAIL;
+  return WaitForPreroll(generation, OpenTimeoutMs());
+}
+
+}  // namespace plat

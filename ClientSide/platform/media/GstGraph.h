@@ -1,0 +1,88 @@
+#pragma once
+// The filter graph on GStreamer: RenderFile builds a playbin for a local file or an HTTP(S) URL
+// and prerolls it to PAUSED on the calling thread; the transport, position and event interfaces
+// drive and watch that pipeline. Owned by its reference count; any thread may call it. Streaming
+// threads never call out of the graph: bus messages become queued events and posted messages.
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/com/ComObject.h"
+#include "platform/core/Condition.h"
+#include "platform/media/GraphBuilder.h"
+#include "platform/media/GraphEventQueue.h"
+#include "platform/media/GstErrorMap.h"
+#include "platform/media/GstHandles.h"
+#include "platform/media/MediaControl.h"
+
+namespace plat {
+
+class GstGraph : public ComObject<IGraphBuilder, IMediaControl, IMediaEventEx, IMediaPosition> {
+ public:
+  GstGraph();
+  ~GstGraph() override;
+
+  // No filter of the graph is offered by name: VFW_E_NOT_FOUND.
+  HRESULT STDMETHODCALLTYPE FindFilterByName(LPCOLESTR name, IBaseFilter** filter) override;
+  // E_UNEXPECTED when the graph already rendered a medium; E_ABORT when Abort or the calling
+  // thread's cancellation ended the wait; VFW_E_TIMEOUT after Settings\OpenTimeoutMs.
+  HRESULT STDMETHODCALLTYPE RenderFile(LPCOLESTR file, LPCOLESTR playList) override;
+  HRESULT STDMETHODCALLTYPE Abort() override;
+
+  HRESULT STDMETHODCALLTYPE Run() override;
+  HRESULT STDMETHODCALLTYPE Pause() override;
+  // Stop and StopWhenReady both keep the pipeline prerolled in PAUSED where it is, so the
+  // picture stays; GetState then answers State_Stopped.
+  HRESULT STDMETHODCALLTYPE Stop() override;
+  HRESULT STDMETHODCALLTYPE GetState(LONG msTimeout, OAFilterState* state) override;
+  HRESULT STDMETHODCALLTYPE StopWhenReady() override;
+
+  HRESULT STDMETHODCALLTYPE GetEvent(LONG* eventCode, LONG_PTR* param1, LONG_PTR* param2,
+                                     LONG msTimeout) override;
+  HRESULT STDMETHODCALLTYPE FreeEventParams(LONG eventCode, LONG_PTR param1, LONG_PTR param2) override;
+  HRESULT STDMETHODCALLTYPE SetNotifyWindow(OAHWND window, LONG message, LONG_PTR instanceData) override;
+
+  HRESULT STDMETHODCALLTYPE get_Duration(REFTIME* length) override;
+  // An accurate flushing seek that returns once the frame at the new position has prerolled.
+  HRESULT STDMETHODCALLTYPE put_CurrentPosition(REFTIME time) override;
+  HRESULT STDMETHODCALLTYPE get_CurrentPosition(REFTIME* time) override;
+
+ private:
+  enum class Transport { Paused, Running, Stopped };
+
+  static GstBusSyncReply OnBusMessage(GstBus* bus, GstMessage* message, gpointer reference);
+  static void OnSourceSetup(GstElement* playbin, GstElement* source, gpointer reference);
+  void HandleBusMessage(GstMessage* message);
+  // The pipeline, with a reference of the caller's own; empty before RenderFile.
+  GstElementPtr Pipeline();
+  GstElementPtr BuildPipeline(const std::string& uri, HRESULT& hr);
+  // Waits until the pipeline has prerolled since `generation`, failed, or the wait is ended.
+  HRESULT WaitForPreroll(uint64_t generation, DWORD timeoutMs);
+  HRESULT ChangeTransport(GstState target, Transport transport);
+
+  const std::shared_ptr<GraphEventQueue> m_events;
+  // What GStreamer's callbacks reach the graph through. GStreamer keeps its own references and
+  // may still be inside a callback when the pipeline is down, so the graph leaves the link
+  // (under the link's lock) before it goes, and a late callback finds nobody there.
+  struct Link;
+  static gpointer NewLinkReference(const std::shared_ptr<Link>& link);
+  static void DeleteLinkReference(gpointer reference);
+  const std::shared_ptr<Link> m_link;
+
+  std::mutex m_mutex;
+  Condition m_changed;
+  // --- The following fields are guarded by m_mutex. GStreamer is never called with it held:
+  // the bus handler takes it on streaming threads.
+  GstElementPtr m_pipeline;
+  SourceKind m_source = SourceKind::LocalFile;
+  // The pipeline's source element, compared with the senders of errors and never dereferenced;
+  // the pipeline keeps it alive.
+  const void* m_sourceElement = nullptr;
+  bool m_rendered = false;     // RenderFile has prerolled the medium
+  bool m_aborted = false;
+  uint64_t m_prerolls = 0;     // ASYNC_DONE messages of the pipeline so far
+  HRESULT m_failure = S_OK;    // the first error since the last preroll wait began
+  Transport m_transport = Transport::Stopped;
+};
+
+}  // namespace plat

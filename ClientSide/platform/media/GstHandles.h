@@ -1,0 +1,31 @@
+#pragma once
+// Owners for the GStreamer and GLib references the graph holds, so every path gives them back:
+// GstObject references, GstMessage references, GError records and GLib strings. Plain RAII
+// holders; each one is used by one thread at a time.
+#include <gst/gst.h>
+
+#include <memory>
+
+namespace plat {
+
+struct GstObjectUnref {
+  void operator()(gpointer object) const { gst_object_unref(object); }
+};
+struct GErrorFree {
+  void operator()(GError* error) const { g_error_free(error); }
+};
+struct GFree {
+  void operator()(gpointer block) const { g_free(block); }
+};
+
+using GstElementPtr = std::unique_ptr<GstElement, GstObjectUnref>;
+using GstBusPtr = std::unique_ptr<GstBus, GstObjectUnref>;
+using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
+using GCharPtr = std::unique_ptr<gchar, GFree>;
+
+// A new reference to an element that is already held elsewhere.
+inline GstElementPtr RefElement(GstElement* element) {
+  return GstElementPtr(element ? GST_ELEMENT(gst_object_ref(element)) : nullptr);
+}
+
+}  // namespace plat

@@ -1,0 +1,57 @@
+#include "platform/media/MediaLocator.h"
+
+#include <sys/stat.h>
+
+#include <cctype>
+
+#include "platform/core/CaseFold.h"
+#include "platform/media/GstHandles.h"
+#include "platform/media/MediaErrors.h"
+#include "platform/os/CaseMemory.h"
+#include "platform/os/Paths.h"
+
+namespace plat {
+
+namespace {
+
+// The scheme of "scheme://rest", or empty when the locator has none. A scheme is at least two
+// characters, so "C://x" stays a drive path.
+std::string_view SchemeOf(std::string_view locator) {
+  const size_t end = locator.find("://");
+  if (end == std::string_view::npos || end < 2) return {};
+  const std::string_view scheme = locator.substr(0, end);
+  if (!std::isalpha(static_cast<unsigned char>(scheme[0]))) return {};
+  for (char c : scheme) {
+    const auto u = static_cast<unsigned char>(c);
+    if (!std::isalnum(u) && c != '+' && c != '-' && c != '.') return {};
+  }
+  return scheme;
+}
+
+}  // namespace
+
+HRESULT UriFromLocator(std::string_view locator, std::string& uri, SourceKind& kind) {
+  const std::string_view scheme = SchemeOf(locator);
+  if (!scheme.empty()) {
+    if (!EqualsIgnoringCase(scheme, "HTTP") && !EqualsIgnoringCase(scheme, "HTTPS"))
+      return INET_E_UNKNOWN_PROTOCOL;
+    // The system upper-cases what it was given; servers are case-sensitive, so open the form
+    // the user wrote. The scheme itself is written in lower case, as URIs spell it.
+    std::string original = LookupOriginalCase(locator).value_or(std::string(locator));
+    for (size_t i = 0; i < scheme.size() && i < original.size(); ++i)
+      original[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(original[i])));
+    uri = std::move(original);
+    kind = SourceKind::Network;
+    return S_OK;
+  }
+  const std::string path = ResolvePath(locator);
+  struct stat info {};
+  if (path.empty() || stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return VFW_E_NOT_FOUND;
+  GCharPtr fileUri(gst_filename_to_uri(path.c_str(), nullptr));
+  if (!fileUri) return VFW_E_NOT_FOUND;
+  uri = fileUri.get();
+  kind = SourceKind::LocalFile;
+  return S_OK;
+}
+
+}  // namespace plat

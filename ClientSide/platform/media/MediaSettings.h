@@ -1,0 +1,12 @@
+#pragma once
+// The settings the graph reads from the registry under
+// HKEY_CURRENT_USER\Software\JOV\JOVPlayer1: read at each use, so a change applies to the next
+// open. Any thread.
+#include "platform/core/Types.h"
+
+namespace plat {
+
+// Settings\OpenTimeoutMs: how long RenderFile waits for a medium to preroll; 20000 when unset.
+DWORD OpenTimeoutMs();
+
+}  // namespace plat

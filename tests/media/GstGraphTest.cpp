@@ -1,0 +1,220 @@
+// The GStreamer graph on real media from the test-media tool: rendering, duration, transport,
+// seeking, end of stream, the results of failed opens, and ending an open that hangs.
+#include <gmock/gmock.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "core/CoreTestSupport.h"
+#include "media/NotifyWindow.h"
+#include "media/TestMedia.h"
+#include "platform/com/ComPtr.h"
+#include "platform/com/ObjBase.h"
+#include "platform/core/CaseFold.h"
+#include "platform/core/ManualClock.h"
+#include "platform/media/FilterGraph.h"
+#include "platform/reg/WinReg.h"
+
+namespace {
+
+using mediatest::NotifyWindow;
+using mediatest::TestMediaDir;
+
+// A loopback port that takes connections and never answers them: the kernel completes the
+// handshake from the backlog, so an HTTP source waits for a reply that never comes.
+class SilentServer {
+ public:
+  SilentServer() {
+    m_socket = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    EXPECT_EQ(bind(m_socket, reinterpret_cast<sockaddr*>(&address), length), 0);
+    EXPECT_EQ(listen(m_socket, 8), 0);
+    EXPECT_EQ(getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    m_port = ntohs(address.sin_port);
+  }
+  ~SilentServer() { close(m_socket); }
+  SilentServer(const SilentServer&) = delete;
+  SilentServer& operator=(const SilentServer&) = delete;
+
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/clip.ogv"; }
+
+ private:
+  int m_socket = -1;
+  int m_port = 0;
+};
+
+// A loopback port that nothing listens on, so connecting to it is refused.
+int ClosedPort() {
+  const int probe = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof(address);
+  EXPECT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), length), 0);
+  EXPECT_EQ(getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  close(probe);
+  return ntohs(address.sin_port);
+}
+
+class GstGraphTest : public coretest::WatchedTest {
+ protected:
+  void SetUp() override {
+    // The machine may have no sound device; a clocked fake sink keeps playback timed.
+    setenv("JOV_AUDIO_SINK", "fakesink sync=true", 1);
+    ASSERT_FALSE(TestMediaDir().empty());
+    ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                               reinterpret_cast<void**>(&m_graph)),
+              S_OK);
+    ASSERT_EQ(m_graph.QueryInterface(&m_control), S_OK);
+    ASSERT_EQ(m_graph.QueryInterface(&m_position), S_OK);
+    ASSERT_EQ(m_graph.QueryInterface(&m_events), S_OK);
+  }
+  void TearDown() override { SetOpenTimeout(std::nullopt); }
+
+  static std::string Media(const char* name) { return TestMediaDir() + "/" + name; }
+
+  static void SetOpenTimeout(std::optional<DWORD> ms) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\JOV\\JOVPlayer1\\Settings", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    if (ms)
+      RegSetValueExA(key, "OpenTimeoutMs", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&*ms), sizeof(DWORD));
+    else
+      RegDeleteValueA(key, "OpenTimeoutMs");
+    RegCloseKey(key);
+  }
+
+  OAFilterState State() {
+    OAFilterState state = -1;
+    EXPECT_EQ(m_control->GetState(10000, &state), S_OK);
+    return state;
+  }
+  double Position() {
+    REFTIME time = -1;
+    EXPECT_EQ(m_position->get_CurrentPosition(&time), S_OK);
+    return time;
+  }
+
+  CComPtr<IGraphBuilder> m_graph;
+  CComPtr<IMediaControl> m_control;
+  CComPtr<IMediaPosition> m_position;
+  CComPtr<IMediaEventEx> m_events;
+};
+
+TEST_F(GstGraphTest, RendersAndPlaysAFileToItsEnd) {
+  NotifyWindow window;
+  ASSERT_EQ(m_events->SetNotifyWindow(window.Handle(), mediatest::kGraphNotify, 5), S_OK);
+  ASSERT_EQ(m_graph->RenderFile(Media("colours.ogv").c_str(), nullptr), S_OK);
+  REFTIME duration = 0;
+  ASSERT_EQ(m_position->get_Duration(&duration), S_OK);
+  EXPECT_NEAR(duration, 4.0, 0.15);
+  EXPECT_EQ(State(), State_Stopped);
+
+  ASSERT_TRUE(SUCCEEDED(m_control->Run()));
+  EXPECT_EQ(State(), State_Running);
+  ASSERT_TRUE(SUCCEEDED(m_control->Pause()));
+  EXPECT_EQ(State(), State_Paused);
+  const double paused = Position();
+  ASSERT_TRUE(SUCCEEDED(m_control->Stop()));
+  EXPECT_EQ(State(), State_Stopped);
+  // Stopping keeps the pipeline prerolled where it was.
+  EXPECT_NEAR(Position(), paused, 0.05);
+
+  ASSERT_EQ(m_position->put_CurrentPosition(3.7), S_OK);
+  EXPECT_NEAR(Position(), 3.7, 0.05);
+  ASSERT_TRUE(SUCCEEDED(m_control->Run()));
+  window.PumpUntil(1);
+  EXPECT_THAT(window.Notified(), ::testing::ElementsAre(5));
+  LONG code = 0;
+  LONG_PTR p1 = -1, p2 = -1;
+  ASSERT_EQ(m_events->GetEvent(&code, &p1, &p2, 0), S_OK);
+  EXPECT_EQ(code, EC_COMPLETE);
+  EXPECT_EQ(p1, S_OK);
+  EXPECT_EQ(m_events->FreeEventParams(code, p1, p2), S_OK);
+  EXPECT_EQ(m_events->GetEvent(&code, &p1, &p2, 0), E_ABORT);
+}
+
+TEST_F(GstGraphTest, RendersAnAudioOnlyFileAndAPathInAnyCase) {
+  const std::string upper = plat::FoldUpper(Media("tone.ogg"));
+  ASSERT_EQ(m_graph->RenderFile(upper.c_str(), nullptr), S_OK);
+  REFTIME duration = 0;
+  ASSERT_EQ(m_position->get_Duration(&duration), S_OK);
+  EXPECT_NEAR(duration, 3.0, 0.15);
+  // One medium per graph.
+  EXPECT_EQ(m_graph->RenderFile(upper.c_str(), nullptr), E_UNEXPECTED);
+}
+
+TEST_F(GstGraphTest, FailedOpensAnswerTheirOwnResults) {
+  struct Case {
+    std::string locator;
+    HRESULT expected;
+  };
+  const Case cases[] = {
+      {Media("missing.ogv"), VFW_E_NOT_FOUND},
+      {TestMediaDir(), VFW_E_NOT_FOUND},  // a folder is no medium
+      {Media("undecodable.bin"), VFW_E_UNKNOWN_FILE_TYPE},
+      {"FILE://" + Media("colours.ogv"), INET_E_UNKNOWN_PROTOCOL},
+      {"RTSP://127.0.0.1/CLIP", INET_E_UNKNOWN_PROTOCOL},
+      {"V4L2:///dev/video0", INET_E_UNKNOWN_PROTOCOL},
+      {"fd://0", INET_E_UNKNOWN_PROTOCOL},
+      {"HTTP://127.0.0.1:" + std::to_string(ClosedPort()) + "/CLIP.OGV", VFW_E_CANNOT_CONNECT},
+  };
+  for (const Case& c : cases) {
+    CComPtr<IGraphBuilder> graph;
+    ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                               reinterpret_cast<void**>(&graph)),
+              S_OK);
+    EXPECT_EQ(graph->RenderFile(c.locator.c_str(), nullptr), c.expected) << c.locator;
+    CComPtr<IMediaControl> control;
+    ASSERT_EQ(graph.QueryInterface(&control), S_OK);
+    EXPECT_EQ(control->Run(), VFW_E_WRONG_STATE) << c.locator;
+  }
+  // Nor can a graph that rendered nothing tell a duration.
+  REFTIME duration = 0;
+  EXPECT_TRUE(FAILED(m_position->get_Duration(&duration)));
+}
+
+TEST_F(GstGraphTest, AServerThatNeverAnswersTimesOut) {
+  SilentServer server;
+  SetOpenTimeout(300);
+  EXPECT_EQ(m_graph->RenderFile(server.Url().c_str(), nullptr), VFW_E_TIMEOUT);
+}
+
+TEST_F(GstGraphTest, CancellingTheOpeningThreadOrAbortingEndsTheOpen) {
+  SilentServer server;
+  HRESULT cancelled = S_OK;
+  {
+    coretest::TestThread opener([&] {
+      cancelled = m_graph->RenderFile(server.Url().c_str(), nullptr);
+      return 0;
+    });
+    plat::WaitUntilParked(opener.Token());
+    TerminateThread(opener.Handle(), 0);
+  }
+  EXPECT_EQ(cancelled, E_ABORT);
+
+  CComPtr<IGraphBuilder> second;
+  ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                             reinterpret_cast<void**>(&second)),
+            S_OK);
+  HRESULT aborted = S_OK;
+  {
+    coretest::TestThread opener([&] {
+      aborted = second->RenderFile(server.Url().c_str(), nullptr);
+      return 0;
+    });
+    plat::WaitUntilParked(opener.Token());
+    EXPECT_EQ(second->Abort(), S_OK);
+  }
+  EXPECT_EQ(aborted, E_ABORT);
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+#include "media/TestMedia.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/os/Process.h"
+#include "support/TestSandbox.h"
+
+namespace mediatest {
+
+namespace {
+
+// The tool lives in the source tree beside tests/, found from this file's own path.
+std::string ToolPath() {
+  const std::filesystem::path here(__FILE__);
+  return (here.parent_path().parent_path().parent_path() / "tools" / "make-test-media.sh").string();
+}
+
+}  // namespace
+
+int RunProgram(const std::vector<std::string>& argv) {
+  std::unique_ptr<plat::Process> child = plat::Process::Start(argv);
+  if (!child) return -1;
+  if (!child->Wait(120000)) {
+    child->Terminate(1);
+    return -1;
+  }
+  return static_cast<int>(child->ExitCode().value_or(static_cast<DWORD>(-1)));
+}
+
+const std::string& TestMediaDir() {
+  static const std::string made = [] {
+    const std::string dir = jovtest::SandboxDir() + "/media";
+    return RunProgram({"bash", ToolPath(), dir}) == 0 ? dir : std::string();
+  }();
+  if (made.empty()) ADD_FAILURE() << "tools/make-test-media.sh could not make the test media";
+  return made;
+}
+
+std::vector<unsigned char> ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace mediatest

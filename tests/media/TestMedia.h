@@ -1,0 +1,20 @@
+#pragma once
+// The media the graph's tests play, made once per test process by tools/make-test-media.sh into
+// the sandbox, and a way to run GStreamer's command-line tools on it. Call from the test thread.
+#include <string>
+#include <vector>
+
+namespace mediatest {
+
+// The folder holding colours.ogv, tone.ogg and undecodable.bin; empty (after a test failure is
+// recorded) when the tool could not make them.
+const std::string& TestMediaDir();
+
+// Runs a program with its arguments (no shell) and gives its exit status; -1 when it could not
+// start or did not end within two minutes.
+int RunProgram(const std::vector<std::string>& argv);
+
+// The BGRx bytes of a file.
+std::vector<unsigned char> ReadFileBytes(const std::string& path);
+
+}  // namespace mediatest

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Makes the media the graph's tests play, into the folder given (created if missing):
+#   colours.ogv      4 s of 160x120 video at 10 frames a second, one colour per whole second
+#                    (red, green, blue, white), with a 440 Hz mono tone: Theora and Vorbis in Ogg
+#   tone.ogg         3 s of an 880 Hz mono tone, Vorbis in Ogg, no video
+#   undecodable.bin  8 KiB of a byte pattern that is no format any decoder knows
+# Needs gst-launch-1.0 with the base plug-ins (and rawvideoparse from the bad ones).
+# Exits non-zero, saying why, when a file cannot be made.
+set -euo pipefail
+
+out="${1:?usage: make-test-media.sh OUTPUT-FOLDER}"
+mkdir -p "$out"
+work="$(mktemp -d "${TMPDIR:-/tmp}/jov-media.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+
+width=160
+height=120
+fps=10
+seconds=4
+
+# One frame of a solid colour as raw BGRx, built by doubling a single pixel and cutting it to size.
+solid_frame() {  # solid_frame B G R FILE
+  printf "\\x$1\\x$2\\x$3\\x00" > "$4"
+  for _ in $(seq 15); do cat "$4" "$4" > "$4.tmp" && mv "$4.tmp" "$4"; done
+  head -c $((width * height * 4)) "$4" > "$4.tmp" && mv "$4.tmp" "$4"
+}
+
+raw="$work/colours.bgrx"
+: > "$raw"
+for colour in "00 00 ff" "00 ff 00" "ff 00 00" "ff ff ff"; do
+  # shellcheck disable=SC2086
+  solid_frame $colour "$work/frame"
+  for _ in $(seq "$fps"); do cat "$work/frame" >> "$raw"; done
+done
+
+samples=4410  # a tenth of a second at 44.1 kHz per buffer
+gst-launch-1.0 -q \
+  oggmux name=mux ! filesink location="$out/colours.ogv" \
+  filesrc location="$raw" \
+    ! rawvideoparse width=$width height=$height format=bgrx framerate=$fps/1 \
+    ! videoconvert ! theoraenc ! queue ! mux. \
+  audiotestsrc wave=sine freq=440 samplesperbuffer=$samples num-buffers=$((seconds * 10)) \
+    ! audio/x-raw,rate=44100,channels=1 ! audioconvert ! vorbisenc ! queue ! mux.
+
+gst-launch-1.0 -q \
+  audiotestsrc wave=sine freq=880 samplesperbuffer=$samples num-buffers=30 \
+    ! audio/x-raw,rate=44100,channels=1 ! audioconvert ! vorbisenc ! oggmux \
+    ! filesink location="$out/tone.ogg"
+
+# A pattern that no type finder recognises, repeated to 8 KiB.
+for _ in $(seq 512); do printf 'JOV\x01\x7f\x13\x99\xee\x42\x00\xa5\x5a\x11\x22\x33\x44'; done \
+  > "$out/undecodable.bin"
