@@ -4,6 +4,7 @@
 
 #include "platform/core/Threads.h"
 #include "platform/gdi/WinGdi.h"
+#include "platform/ui/ControlLook.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WindowApi.h"
@@ -15,10 +16,6 @@ namespace plat {
 namespace {
 
 // The classic look's colours.
-constexpr COLORREF kFace = RGB(192, 192, 192);
-constexpr COLORREF kHighlight = RGB(255, 255, 255);
-constexpr COLORREF kShadow = RGB(128, 128, 128);
-constexpr COLORREF kDarkShadow = RGB(0, 0, 0);
 constexpr COLORREF kWindowFrame = RGB(0, 0, 0);
 constexpr COLORREF kActiveCaption = RGB(0, 0, 128);
 constexpr COLORREF kInactiveCaption = RGB(128, 128, 128);
@@ -82,18 +79,18 @@ void DrawFrame(HDC dc, const Frame& frame) {
   if (width == kThinBorder) {
     Ring(dc, r, kWindowFrame, kWindowFrame);
   } else if (width > kThinBorder) {
-    Ring(dc, r, kFace, kDarkShadow);
+    Ring(dc, r, kFaceColor, kDarkShadowColor);
     r.DeflateRect(1, 1);
-    Ring(dc, r, kHighlight, kShadow);
+    Ring(dc, r, kHighlightColor, kShadowColor);
     for (int ring = 2; ring < width; ++ring) {
       r.DeflateRect(1, 1);
-      Ring(dc, r, kFace, kFace);
+      Ring(dc, r, kFaceColor, kFaceColor);
     }
   }
   if (!HasCaption(frame.style)) return;
   CRect bar(width, width, frame.size.cx - width, width + kCaptionHeight - 1);
   Fill(dc, bar, frame.active ? kActiveCaption : kInactiveCaption);
-  Fill(dc, CRect(bar.left, bar.bottom, bar.right, bar.bottom + 1), kFace);
+  Fill(dc, CRect(bar.left, bar.bottom, bar.right, bar.bottom + 1), kFaceColor);
   DrawCaptionText(dc, bar, frame);
 }
 
