@@ -179,9 +179,9 @@ Bytes BmpFileOf(const Bytes& dib) {
   BITMAPFILEHEADER header{};
   header.bfType = 0x4D42;
   header.bfSize = static_cast<DWORD>(sizeof header + dib.size());
-  Bytes file(sizeof header);
+  Bytes file(sizeof header + dib.size());
   std::memcpy(file.data(), &header, sizeof header);
-  file.insert(file.end(), dib.begin(), dib.end());
+  if (!dib.empty()) std::memcpy(file.data() + sizeof header, dib.data(), dib.size());
   return file;
 }
 
