@@ -55,25 +55,25 @@ struct EncodeState {
   unsigned long size = 0;
 };
 
-bool RunEncode(EncodeState& s, const JpegSpec& spec, const Bytes& pixels) {
+bool RunEncode(EncodeState& s, const JpegLayout& layout, const Bytes& pixels) {
   if (setjmp(s.errors.recovery)) return false;
   jpeg_create_compress(&s.encoder);
   jpeg_mem_dest(&s.encoder, &s.buffer, &s.size);
-  s.encoder.image_width = spec.width;
-  s.encoder.image_height = spec.height;
-  s.encoder.input_components = spec.components;
+  s.encoder.image_width = layout.width;
+  s.encoder.image_height = layout.height;
+  s.encoder.input_components = layout.components;
   s.encoder.in_color_space =
-      spec.components == 1 ? JCS_GRAYSCALE : spec.components == 4 ? JCS_CMYK : JCS_RGB;
+      layout.components == 1 ? JCS_GRAYSCALE : layout.components == 4 ? JCS_CMYK : JCS_RGB;
   jpeg_set_defaults(&s.encoder);
-  jpeg_set_quality(&s.encoder, spec.quality, TRUE);
-  if (!spec.scans.empty()) {
-    s.encoder.scan_info = spec.scans.data();
-    s.encoder.num_scans = static_cast<int>(spec.scans.size());
-  } else if (spec.progressive) {
+  jpeg_set_quality(&s.encoder, layout.quality, TRUE);
+  if (!layout.scans.empty()) {
+    s.encoder.scan_info = layout.scans.data();
+    s.encoder.num_scans = static_cast<int>(layout.scans.size());
+  } else if (layout.progressive) {
     jpeg_simple_progression(&s.encoder);
   }
   jpeg_start_compress(&s.encoder, TRUE);
-  const size_t rowBytes = static_cast<size_t>(spec.width) * spec.components;
+  const size_t rowBytes = static_cast<size_t>(layout.width) * layout.components;
   while (s.encoder.next_scanline < s.encoder.image_height) {
     JSAMPROW row = const_cast<uint8_t*>(pixels.data()) + s.encoder.next_scanline * rowBytes;
     jpeg_write_scanlines(&s.encoder, &row, 1);
@@ -104,11 +104,11 @@ Bytes ReadBytes(const std::string& path) {
 
 bool Exists(const std::string& path) { return std::ifstream(path).good(); }
 
-Bytes EncodeJpeg(const JpegSpec& spec, const Bytes& pixels) {
+Bytes EncodeJpeg(const JpegLayout& layout, const Bytes& pixels) {
   EncodeState s;
   s.encoder.err = jpeg_std_error(&s.errors.pub);
   s.errors.pub.error_exit = &Jump;
-  bool ok = RunEncode(s, spec, pixels);
+  bool ok = RunEncode(s, layout, pixels);
   jpeg_destroy_compress(&s.encoder);
   Bytes file;
   if (ok) file.assign(s.buffer, s.buffer + s.size);

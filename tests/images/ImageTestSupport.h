@@ -23,8 +23,8 @@ bool Exists(const std::string& path);
 
 // Rows top-down, `components` samples a pixel (1: grey, 3: RGB, 4: CMYK), no padding. An empty
 // scan list means the library's baseline (or, with `progressive`, its simple progression).
-struct JpegSpec {
-  JpegSpec(int w, int h, int comps = 3, int q = 90, bool prog = false)
+struct JpegLayout {
+  JpegLayout(int w, int h, int comps = 3, int q = 90, bool prog = false)
       : width(w), height(h), components(comps), quality(q), progressive(prog) {}
   int width = 0;
   int height = 0;
@@ -33,7 +33,7 @@ struct JpegSpec {
   bool progressive = false;
   std::vector<jpeg_scan_info> scans;
 };
-Bytes EncodeJpeg(const JpegSpec& spec, const Bytes& pixels);
+Bytes EncodeJpeg(const JpegLayout& layout, const Bytes& pixels);
 
 struct Decoded {
   int width = 0;

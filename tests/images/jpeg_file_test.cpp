@@ -14,7 +14,7 @@
 namespace {
 
 using imagetest::Bytes;
-using imagetest::JpegSpec;
+using imagetest::JpegLayout;
 using imagetest::TestDib;
 
 // A picture of four flat quadrants, so that lossy coding keeps every colour near its value.
@@ -156,10 +156,10 @@ TEST(JpegRead, AProgressiveFileWithTooManyScansIsRefused) {
   // 11 scans per coefficient: 231 scans decode, 704 are refused.
   for (Case c : {Case{20, true}, Case{63, false}}) {
     SCOPED_TRACE(c.acCoefficients);
-    JpegSpec spec{16, 16, 1, 90};
-    spec.scans = imagetest::BitByBitScans(c.acCoefficients);
+    JpegLayout layout{16, 16, 1, 90};
+    layout.scans = imagetest::BitByBitScans(c.acCoefficients);
     const std::string path = imagetest::PathOf("scans.jpg");
-    imagetest::WriteBytes(path, imagetest::EncodeJpeg(spec, grey));
+    imagetest::WriteBytes(path, imagetest::EncodeJpeg(layout, grey));
     ASSERT_TRUE(imagetest::DecodeJpeg(imagetest::ReadBytes(path))) << "the library reads it";
     Read r = ReadFile(path);
     EXPECT_EQ(r.pixels != nullptr, c.decodes);

@@ -70,7 +70,7 @@ class CWndTest : public WatchedTest {
 };
 
 TEST_F(CWndTest, CreationRunsTheHandlersAndTheEndLetsGoBeforePostNcDestroy) {
-  WindowGuard parent(MakeWindow(WindowSpec("parent").Rect(CRect(0, 0, 300, 300))));
+  WindowGuard parent(MakeWindow(WindowRecipe("parent").Rect(CRect(0, 0, 300, 300))));
   RecordingWnd wnd;
   ASSERT_TRUE(wnd.Create(nullptr, "bar", WS_VISIBLE, CRect(0, 284, 300, 300), CWnd::FromHandle(parent), 1042));
   HWND window = wnd.GetSafeHwnd();
@@ -87,7 +87,7 @@ TEST_F(CWndTest, CreationRunsTheHandlersAndTheEndLetsGoBeforePostNcDestroy) {
 }
 
 TEST_F(CWndTest, RefusingInOnCreateFailsCreate) {
-  WindowGuard parent(MakeWindow(WindowSpec("parent")));
+  WindowGuard parent(MakeWindow(WindowRecipe("parent")));
   RecordingWnd wnd;
   wnd.refuseCreate = true;
   EXPECT_FALSE(wnd.Create(nullptr, "refused", WS_VISIBLE, CRect(0, 0, 10, 10), CWnd::FromHandle(parent), 1));
@@ -98,7 +98,7 @@ TEST_F(CWndTest, RefusingInOnCreateFailsCreate) {
 
 TEST_F(CWndTest, TheDefaultChildClassDeliversDoubleClicksAndShowsTheArrow) {
   plat::ScopedManualClock clock;
-  WindowGuard parent(MakeWindow(WindowSpec("parent").Rect(CRect(0, 0, 200, 200))));
+  WindowGuard parent(MakeWindow(WindowRecipe("parent").Rect(CRect(0, 0, 200, 200))));
   RecordingWnd wnd;
   ASSERT_TRUE(wnd.Create(nullptr, nullptr, WS_VISIBLE, CRect(10, 10, 110, 110), CWnd::FromHandle(parent), 5));
   SetCursor(LoadCursorA(nullptr, IDC_HAND));
@@ -114,7 +114,7 @@ TEST_F(CWndTest, TheDefaultChildClassDeliversDoubleClicksAndShowsTheArrow) {
 }
 
 TEST_F(CWndTest, HandlersGetTheMessagesUnpacked) {
-  WindowGuard parent(MakeWindow(WindowSpec("parent").Rect(CRect(0, 0, 200, 200))));
+  WindowGuard parent(MakeWindow(WindowRecipe("parent").Rect(CRect(0, 0, 200, 200))));
   RecordingWnd wnd;
   ASSERT_TRUE(wnd.Create(nullptr, nullptr, WS_VISIBLE, CRect(0, 0, 50, 50), CWnd::FromHandle(parent), 5));
   wnd.calls.clear();
@@ -136,7 +136,7 @@ class DefaultingWnd : public CWnd {
 };
 
 TEST_F(CWndTest, DefaultPassesTheOriginalMessageToTheWindowsOwnProcedure) {
-  HWND window = MakeWindow(WindowSpec("own").Style(WS_POPUP));
+  HWND window = MakeWindow(WindowRecipe("own").Style(WS_POPUP));
   DefaultingWnd wnd;
   ASSERT_TRUE(wnd.SubclassWindow(window));
   EXPECT_EQ(CWnd::FromHandlePermanent(window), &wnd);
@@ -157,7 +157,7 @@ TEST_F(CWndTest, DefaultPassesTheOriginalMessageToTheWindowsOwnProcedure) {
 }
 
 TEST_F(CWndTest, WindowsWithoutAnObjectGetAWrapperThatLastsWithTheWindow) {
-  WindowGuard window(MakeWindow(WindowSpec("plain")));
+  WindowGuard window(MakeWindow(WindowRecipe("plain")));
   CWnd* wrapper = CWnd::FromHandle(window);
   ASSERT_NE(wrapper, nullptr);
   EXPECT_EQ(wrapper->GetSafeHwnd(), window.get());
@@ -168,7 +168,7 @@ TEST_F(CWndTest, WindowsWithoutAnObjectGetAWrapperThatLastsWithTheWindow) {
 }
 
 TEST_F(CWndTest, AttachTiesWithoutTakingMessagesAndTheObjectsEndDestroysItsWindow) {
-  HWND window = MakeWindow(WindowSpec("attached"));
+  HWND window = MakeWindow(WindowRecipe("attached"));
   {
     RecordingWnd wnd;
     ASSERT_TRUE(wnd.Attach(window));

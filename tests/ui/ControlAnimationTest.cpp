@@ -11,7 +11,7 @@ namespace dlgtest {
 namespace {
 
 TEST_F(DialogTest, AnAnimationPlaysItsFramesEndlesslyUntilStopped) {
-  HWND parent = uitest::MakeWindow(uitest::WindowSpec("parent").Rect(CRect(100, 100, 300, 300)));
+  HWND parent = uitest::MakeWindow(uitest::WindowRecipe("parent").Rect(CRect(100, 100, 300, 300)));
   uitest::WindowGuard guard(parent);
   CAnimateCtrl animation;
   ASSERT_TRUE(animation.Create(WS_CHILD | WS_VISIBLE | ACS_CENTER | ACS_TRANSPARENT, CRect(0, 0, 32, 32),

@@ -61,7 +61,7 @@ class TrackbarTest : public DialogTest {
  protected:
   void SetUp() override {
     DialogTest::SetUp();
-    m_owner = uitest::MakeWindow(uitest::WindowSpec("owner").Rect(CRect(100, 100, 500, 400)));
+    m_owner = uitest::MakeWindow(uitest::WindowRecipe("owner").Rect(CRect(100, 100, 500, 400)));
     ASSERT_TRUE(m_popup.Create(kVolumeDialog, CWnd::FromHandle(m_owner)));
     m_popup.SetWindowPos(&CWnd::wndTop, 300, 200, 0, 0, SWP_NOSIZE);
     m_popup.ShowWindow(SW_SHOW);

@@ -28,7 +28,7 @@ class CrossThreadSendTest : public WatchedTest {
 };
 
 TEST_F(CrossThreadSendTest, TheSenderWaitsForTheTargetThreadAndGetsItsResult) {
-  WindowGuard target(MakeWindow(WindowSpec("target").Style(WS_POPUP).Handle(
+  WindowGuard target(MakeWindow(WindowRecipe("target").Style(WS_POPUP).Handle(
       [](HWND, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
         if (m == WM_USER) return static_cast<LRESULT>(w * 2);
         return std::nullopt;
@@ -52,13 +52,13 @@ TEST_F(CrossThreadSendTest, TheSenderWaitsForTheTargetThreadAndGetsItsResult) {
 }
 
 TEST_F(CrossThreadSendTest, AWaitingSenderServesWhatIsSentToIt) {
-  WindowGuard mine(MakeWindow(WindowSpec("mine").Style(WS_POPUP).Handle(
+  WindowGuard mine(MakeWindow(WindowRecipe("mine").Style(WS_POPUP).Handle(
       [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (m == WM_USER + 1) return 10;
         return std::nullopt;
       })));
   HWND back = mine;
-  WindowThread other(WindowSpec("other").Style(WS_POPUP).Handle(
+  WindowThread other(WindowRecipe("other").Style(WS_POPUP).Handle(
       [back](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
         // Sends back to the thread that is waiting for this very message.
         if (m == WM_USER) return SendMessageA(back, WM_USER + 1, 0, 0) + 1;
@@ -70,7 +70,7 @@ TEST_F(CrossThreadSendTest, AWaitingSenderServesWhatIsSentToIt) {
 }
 
 TEST_F(CrossThreadSendTest, ACancelledSendersSendsEndWithZeroAndNeverArrive) {
-  WindowGuard target(MakeWindow(WindowSpec("target").Style(WS_POPUP).Handle(
+  WindowGuard target(MakeWindow(WindowRecipe("target").Style(WS_POPUP).Handle(
       [](HWND, UINT, WPARAM, LPARAM) -> std::optional<LRESULT> { return 5; })));
   std::atomic<LRESULT> first{-1};
   std::atomic<LRESULT> second{-1};
@@ -100,7 +100,7 @@ TEST_F(CrossThreadSendTest, ASendEndsWithZeroWhenTheTargetGoesFirst) {
     HANDLE created = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     HWND window = nullptr;
     TestThread owner([&] {
-      window = MakeWindow(WindowSpec("leaving").Style(WS_POPUP));
+      window = MakeWindow(WindowRecipe("leaving").Style(WS_POPUP));
       SetEvent(created);
       // Goes only once the send below waits for this thread.
       plat::WaitUntilParked(*me);
@@ -115,7 +115,7 @@ TEST_F(CrossThreadSendTest, ASendEndsWithZeroWhenTheTargetGoesFirst) {
 }
 
 TEST_F(CrossThreadSendTest, SendsFromManyThreadsAllGetTheirAnswers) {
-  WindowGuard target(MakeWindow(WindowSpec("target").Style(WS_POPUP).Handle(
+  WindowGuard target(MakeWindow(WindowRecipe("target").Style(WS_POPUP).Handle(
       [](HWND, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
         if (m == WM_USER) return static_cast<LRESULT>(w + 1000);
         return std::nullopt;

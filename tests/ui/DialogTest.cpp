@@ -103,7 +103,7 @@ TEST_F(DialogTest, DoModalInATimerHandlerLetsTheOwnersTimersKeepFiring) {
   int ticks = 0;
   INT_PTR result = 0;
   bool ownerDisabledMeanwhile = false;
-  HWND owner = uitest::MakeWindow(uitest::WindowSpec("owner").Rect(CRect(100, 100, 500, 400)));
+  HWND owner = uitest::MakeWindow(uitest::WindowRecipe("owner").Rect(CRect(100, 100, 500, 400)));
   uitest::WindowGuard guard(owner);
   uitest::SetHandler(owner, [&](HWND window, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
     if (message != WM_TIMER) return std::nullopt;
@@ -131,7 +131,7 @@ TEST_F(DialogTest, DoModalInATimerHandlerLetsTheOwnersTimersKeepFiring) {
 }
 
 TEST_F(DialogTest, GeometryComesFromDialogUnitsAndAPositionlessDialogIsCentredOverItsOwner) {
-  HWND owner = uitest::MakeWindow(uitest::WindowSpec("owner").Rect(CRect(200, 150, 800, 650)));
+  HWND owner = uitest::MakeWindow(uitest::WindowRecipe("owner").Rect(CRect(200, 150, 800, 650)));
   uitest::WindowGuard guard(owner);
   CRect errorRect, aboutRect, okRect;
   ScriptedDialog error(kErrorDialog, CWnd::FromHandle(owner), {[&](ScriptedDialog& dialog) {
@@ -183,7 +183,7 @@ TEST_F(DialogTest, ModelessDialogsAreMadeHiddenAndEndDialogHidesThem) {
   EXPECT_FALSE(orphan.Create(kChildDialog, nullptr));
   EXPECT_FALSE(orphan.Create(999, nullptr));
   EXPECT_EQ(CDialog(999, nullptr).DoModal(), -1);
-  HWND parent = uitest::MakeWindow(uitest::WindowSpec("parent").Rect(CRect(0, 0, 400, 300)));
+  HWND parent = uitest::MakeWindow(uitest::WindowRecipe("parent").Rect(CRect(0, 0, 400, 300)));
   uitest::WindowGuard guard(parent);
   CDialog page;
   ASSERT_TRUE(page.Create(kChildDialog, CWnd::FromHandle(parent)));

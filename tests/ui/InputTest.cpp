@@ -46,12 +46,12 @@ class InputTest : public WatchedTest {
 };
 
 TEST_F(InputTest, ClicksGoToTheDeepestVisibleEnabledWindowUnderThePoint) {
-  WindowGuard top(MakeWindow(WindowSpec("top").Rect(CRect(100, 100, 300, 300))));
-  HWND child = MakeWindow(WindowSpec("child").Style(WS_CHILD | WS_VISIBLE).Rect(CRect(10, 10, 110, 110)).Parent(top));
-  HWND inner = MakeWindow(WindowSpec("inner").Style(WS_CHILD | WS_VISIBLE).Rect(CRect(5, 5, 45, 45)).Parent(child));
-  MakeWindow(WindowSpec("hidden").Style(WS_CHILD).Rect(CRect(0, 0, 200, 200)).Parent(top));
-  MakeWindow(WindowSpec("disabled").Style(WS_CHILD | WS_VISIBLE | WS_DISABLED).Rect(CRect(150, 10, 190, 50)).Parent(top));
-  MakeWindow(WindowSpec("transparent").Style(WS_CHILD | WS_VISIBLE).Rect(CRect(20, 150, 60, 190)).Parent(top)
+  WindowGuard top(MakeWindow(WindowRecipe("top").Rect(CRect(100, 100, 300, 300))));
+  HWND child = MakeWindow(WindowRecipe("child").Style(WS_CHILD | WS_VISIBLE).Rect(CRect(10, 10, 110, 110)).Parent(top));
+  HWND inner = MakeWindow(WindowRecipe("inner").Style(WS_CHILD | WS_VISIBLE).Rect(CRect(5, 5, 45, 45)).Parent(child));
+  MakeWindow(WindowRecipe("hidden").Style(WS_CHILD).Rect(CRect(0, 0, 200, 200)).Parent(top));
+  MakeWindow(WindowRecipe("disabled").Style(WS_CHILD | WS_VISIBLE | WS_DISABLED).Rect(CRect(150, 10, 190, 50)).Parent(top));
+  MakeWindow(WindowRecipe("transparent").Style(WS_CHILD | WS_VISIBLE).Rect(CRect(20, 150, 60, 190)).Parent(top)
                  .Handle([](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
                    if (m == WM_NCHITTEST) return HTTRANSPARENT;
                    return std::nullopt;
@@ -81,8 +81,8 @@ TEST_F(InputTest, ClicksGoToTheDeepestVisibleEnabledWindowUnderThePoint) {
 }
 
 TEST_F(InputTest, AClickOnAnInactiveWindowActivatesItBeforeTheButtonMessage) {
-  WindowGuard first(MakeWindow(WindowSpec("first").Rect(CRect(0, 0, 100, 100))));
-  WindowGuard second(MakeWindow(WindowSpec("second").Rect(CRect(200, 0, 300, 100))));
+  WindowGuard first(MakeWindow(WindowRecipe("first").Rect(CRect(0, 0, 100, 100))));
+  WindowGuard second(MakeWindow(WindowRecipe("second").Rect(CRect(200, 0, 300, 100))));
   SetActiveWindow(first);
   Headless().MoveMouse(CPoint(250, 50));
   PumpPending();
@@ -111,8 +111,8 @@ TEST_F(InputTest, TheAnswerToMouseActivateDecidesActivationAndTheClick) {
   for (const Case& c : {Case{MA_ACTIVATE, true, true}, Case{MA_ACTIVATEANDEAT, true, false},
                         Case{MA_NOACTIVATE, false, true}, Case{MA_NOACTIVATEANDEAT, false, false}}) {
     SCOPED_TRACE(c.answer);
-    WindowGuard other(MakeWindow(WindowSpec("other").Rect(CRect(0, 0, 50, 50))));
-    WindowGuard clicked(MakeWindow(WindowSpec("clicked").Rect(CRect(100, 0, 200, 100)).Handle(
+    WindowGuard other(MakeWindow(WindowRecipe("other").Rect(CRect(0, 0, 50, 50))));
+    WindowGuard clicked(MakeWindow(WindowRecipe("clicked").Rect(CRect(100, 0, 200, 100)).Handle(
         [&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
           if (m == WM_MOUSEACTIVATE) return c.answer;
           return std::nullopt;
@@ -125,8 +125,8 @@ TEST_F(InputTest, TheAnswerToMouseActivateDecidesActivationAndTheClick) {
 }
 
 TEST_F(InputTest, TheCapturedWindowGetsTheMouseEverywhereInItsOwnCoordinates) {
-  WindowGuard left(MakeWindow(WindowSpec("left").Rect(CRect(0, 0, 90, 90))));
-  WindowGuard captor(MakeWindow(WindowSpec("captor").Rect(CRect(100, 100, 200, 200))));
+  WindowGuard left(MakeWindow(WindowRecipe("left").Rect(CRect(0, 0, 90, 90))));
+  WindowGuard captor(MakeWindow(WindowRecipe("captor").Rect(CRect(100, 100, 200, 200))));
   Headless().MoveMouse(CPoint(150, 150));
   PumpPending();
   EXPECT_EQ(SetCapture(captor), nullptr);
@@ -150,8 +150,8 @@ TEST_F(InputTest, TheCapturedWindowGetsTheMouseEverywhereInItsOwnCoordinates) {
 }
 
 TEST_F(InputTest, APressActivatesAlsoWhileAWindowHoldsTheCapture) {
-  WindowGuard other(MakeWindow(WindowSpec("other").Rect(CRect(300, 0, 350, 50))));
-  WindowGuard captor(MakeWindow(WindowSpec("captor").Rect(CRect(0, 0, 100, 100))));
+  WindowGuard other(MakeWindow(WindowRecipe("other").Rect(CRect(300, 0, 350, 50))));
+  WindowGuard captor(MakeWindow(WindowRecipe("captor").Rect(CRect(0, 0, 100, 100))));
   SetActiveWindow(other);
   Headless().MoveMouse(CPoint(50, 50));
   PumpPending();
@@ -167,8 +167,8 @@ TEST_F(InputTest, APressActivatesAlsoWhileAWindowHoldsTheCapture) {
 }
 
 TEST_F(InputTest, TakingTheCaptureTellsTheWindowThatHadIt) {
-  WindowGuard first(MakeWindow(WindowSpec("first")));
-  WindowGuard second(MakeWindow(WindowSpec("second")));
+  WindowGuard first(MakeWindow(WindowRecipe("first")));
+  WindowGuard second(MakeWindow(WindowRecipe("second")));
   SetCapture(first);
   ClearLog();
   EXPECT_EQ(SetCapture(second), first.get());
@@ -196,7 +196,7 @@ TEST_F(InputTest, DoubleClicksNeedTheClassTheTimeAndTheDistance) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    WindowGuard window(MakeWindow(WindowSpec("w").Class(c.doubleClickClass ? DoubleClickClass() : LoggingClass())
+    WindowGuard window(MakeWindow(WindowRecipe("w").Class(c.doubleClickClass ? DoubleClickClass() : LoggingClass())
                                       .Rect(CRect(0, 0, 100, 100))));
     Click(CPoint(50, 50));
     plat::AdvanceClock(c.delayMs);
@@ -208,7 +208,7 @@ TEST_F(InputTest, DoubleClicksNeedTheClassTheTimeAndTheDistance) {
 
 TEST_F(InputTest, TheClickAfterADoubleClickStartsAfresh) {
   plat::ScopedManualClock clock;
-  WindowGuard window(MakeWindow(WindowSpec("w").Class(DoubleClickClass()).Rect(CRect(0, 0, 100, 100))));
+  WindowGuard window(MakeWindow(WindowRecipe("w").Class(DoubleClickClass()).Rect(CRect(0, 0, 100, 100))));
   Click(CPoint(10, 10), MouseButton::Right);
   Click(CPoint(10, 10), MouseButton::Right);
   EXPECT_THAT(Sequence(TakeLog(), {WM_RBUTTONDOWN, WM_RBUTTONDBLCLK}), ElementsAre("w WM_RBUTTONDBLCLK"));
@@ -217,8 +217,8 @@ TEST_F(InputTest, TheClickAfterADoubleClickStartsAfresh) {
 }
 
 TEST_F(InputTest, TheContextMenuComesFromTheRightButtonAndTheKeysAndGoesUpToTheParent) {
-  WindowGuard parent(MakeWindow(WindowSpec("parent").Rect(CRect(100, 100, 300, 300))));
-  HWND child = MakeWindow(WindowSpec("child").Style(WS_CHILD | WS_VISIBLE).Rect(CRect(0, 184, 200, 200)).Parent(parent));
+  WindowGuard parent(MakeWindow(WindowRecipe("parent").Rect(CRect(100, 100, 300, 300))));
+  HWND child = MakeWindow(WindowRecipe("child").Style(WS_CHILD | WS_VISIBLE).Rect(CRect(0, 184, 200, 200)).Parent(parent));
   Click(CPoint(150, 290), MouseButton::Right);
   std::vector<Logged> log = TakeLog();
   EXPECT_THAT(Sequence(log, {WM_RBUTTONUP, WM_CONTEXTMENU}),
@@ -250,8 +250,8 @@ TEST_F(InputTest, TheContextMenuComesFromTheRightButtonAndTheKeysAndGoesUpToTheP
 }
 
 TEST_F(InputTest, KeysGoToTheFocusWindowAndNotToDisabledOnes) {
-  WindowGuard top(MakeWindow(WindowSpec("top")));
-  HWND child = MakeWindow(WindowSpec("child").Style(WS_CHILD | WS_VISIBLE).Rect(CRect(0, 0, 20, 20)).Parent(top));
+  WindowGuard top(MakeWindow(WindowRecipe("top")));
+  HWND child = MakeWindow(WindowRecipe("child").Style(WS_CHILD | WS_VISIBLE).Rect(CRect(0, 0, 20, 20)).Parent(top));
   SetActiveWindow(top);
   ClearLog();
   EXPECT_EQ(SetFocus(child), top.get());
@@ -273,14 +273,14 @@ TEST_F(InputTest, KeysGoToTheFocusWindowAndNotToDisabledOnes) {
 }
 
 TEST_F(InputTest, DisabledTopLevelWindowsGetNoInput) {
-  WindowGuard window(MakeWindow(WindowSpec("off").Style(WS_POPUP | WS_VISIBLE | WS_DISABLED)));
+  WindowGuard window(MakeWindow(WindowRecipe("off").Style(WS_POPUP | WS_VISIBLE | WS_DISABLED)));
   Click(CPoint(50, 50));
   EXPECT_THAT(Sequence(TakeLog()), ElementsAre());
 }
 
 TEST_F(InputTest, APopupThatHidesWhenDeactivatedGoesAwayOnAClickOnItsOwner) {
-  WindowGuard owner(MakeWindow(WindowSpec("owner").Rect(CRect(0, 0, 200, 200))));
-  HWND popupHandle = MakeWindow(WindowSpec("popup").Style(WS_POPUP).ExStyle(WS_EX_DLGMODALFRAME)
+  WindowGuard owner(MakeWindow(WindowRecipe("owner").Rect(CRect(0, 0, 200, 200))));
+  HWND popupHandle = MakeWindow(WindowRecipe("popup").Style(WS_POPUP).ExStyle(WS_EX_DLGMODALFRAME)
                                      .Rect(CRect(300, 0, 330, 80)).Parent(owner)
                                      .Handle([](HWND w, UINT m, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
                                        if (m == WM_NCACTIVATE && !wParam) ShowWindow(w, SW_HIDE);
@@ -298,8 +298,8 @@ TEST_F(InputTest, APopupThatHidesWhenDeactivatedGoesAwayOnAClickOnItsOwner) {
 }
 
 TEST_F(InputTest, HidingTheActiveWindowActivatesItsOwner) {
-  WindowGuard owner(MakeWindow(WindowSpec("owner")));
-  WindowGuard popup(MakeWindow(WindowSpec("popup").Style(WS_POPUP).Parent(owner)));
+  WindowGuard owner(MakeWindow(WindowRecipe("owner")));
+  WindowGuard popup(MakeWindow(WindowRecipe("popup").Style(WS_POPUP).Parent(owner)));
   ShowWindow(popup, SW_SHOW);
   ASSERT_EQ(GetActiveWindow(), popup.get());
   ShowWindow(popup, SW_HIDE);
@@ -316,7 +316,7 @@ TEST_F(InputTest, TheClassCursorShowsUnlessAParentDecidesFirst) {
     return "JovHandWindow";
   }();
   bool parentDecides = false;
-  WindowGuard parent(MakeWindow(WindowSpec("parent").Rect(CRect(0, 0, 200, 200)).Handle(
+  WindowGuard parent(MakeWindow(WindowRecipe("parent").Rect(CRect(0, 0, 200, 200)).Handle(
       [&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (m == WM_SETCURSOR && parentDecides) {
           SetCursor(LoadCursorA(nullptr, IDC_ARROW));

@@ -51,7 +51,7 @@ class MenuFixture : public uitest::WatchedTest {
     m_module = plat::ModuleHandleOf(&s_menuAnchor);
     ASSERT_TRUE(plat::RegisterModuleResources(m_module, resources));
     AfxSetResourceHandle(m_module);
-    m_owner = uitest::MakeWindow(uitest::WindowSpec("owner").Rect(CRect(50, 50, 450, 350)));
+    m_owner = uitest::MakeWindow(uitest::WindowRecipe("owner").Rect(CRect(50, 50, 450, 350)));
     uitest::SetHandler(m_owner, [this](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
       if (message == WM_UPDATECOMMANDUI) {
         auto* update = reinterpret_cast<CCmdUI*>(lParam);

@@ -19,7 +19,7 @@ using uitest::Headless;
 class BoxDriver {
  public:
   explicit BoxDriver(std::function<void(HWND box)> act)
-      : m_window(uitest::MakeWindow(uitest::WindowSpec("driver").Rect(CRect(300, 200, 700, 500)))) {
+      : m_window(uitest::MakeWindow(uitest::WindowRecipe("driver").Rect(CRect(300, 200, 700, 500)))) {
     uitest::SetHandler(m_window, [this, act](HWND window, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
       if (message != WM_TIMER) return std::nullopt;
       HWND box = ::GetActiveWindow();

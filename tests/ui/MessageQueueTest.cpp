@@ -30,7 +30,7 @@ class MessageQueueTest : public WatchedTest {
 
 TEST_F(MessageQueueTest, SentComeFirstThenPostedThenInputThenPaintThenTimers) {
   plat::ScopedManualClock clock;
-  WindowGuard window(MakeWindow(WindowSpec("target").Rect(CRect(100, 100, 200, 200)).Handle(
+  WindowGuard window(MakeWindow(WindowRecipe("target").Rect(CRect(100, 100, 200, 200)).Handle(
       [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (m == WM_USER + 2) return 42;
         return std::nullopt;
@@ -65,7 +65,7 @@ TEST_F(MessageQueueTest, SentComeFirstThenPostedThenInputThenPaintThenTimers) {
 }
 
 TEST_F(MessageQueueTest, PeekingLeavesAMessageAndRemovingTakesIt) {
-  WindowGuard window(MakeWindow(WindowSpec("w").Style(WS_POPUP)));
+  WindowGuard window(MakeWindow(WindowRecipe("w").Style(WS_POPUP)));
   PostMessageA(window, WM_USER, 1, 0);
   PostMessageA(window, WM_USER + 1, 2, 0);
   MSG message;
@@ -95,7 +95,7 @@ TEST_F(MessageQueueTest, QuitComesAfterThePostedMessagesAndEndsGetMessage) {
 }
 
 TEST_F(MessageQueueTest, APostFromAnotherThreadWakesAWaitingGetMessage) {
-  WindowGuard window(MakeWindow(WindowSpec("w").Style(WS_POPUP)));
+  WindowGuard window(MakeWindow(WindowRecipe("w").Style(WS_POPUP)));
   std::shared_ptr<plat::CancelToken> me = plat::CurrentCancelToken();
   TestThread poster([&] {
     plat::WaitUntilParked(*me);
@@ -109,7 +109,7 @@ TEST_F(MessageQueueTest, APostFromAnotherThreadWakesAWaitingGetMessage) {
 }
 
 TEST_F(MessageQueueTest, AFilterWindowOfAnotherThreadIsAnError) {
-  WindowThread other(WindowSpec("other").Style(WS_POPUP));
+  WindowThread other(WindowRecipe("other").Style(WS_POPUP));
   MSG message;
   EXPECT_EQ(GetMessageA(&message, other.Window(), 0, 0), -1);
   EXPECT_FALSE(PeekMessageA(&message, other.Window(), 0, 0, PM_REMOVE));
@@ -119,7 +119,7 @@ TEST_F(MessageQueueTest, ProceduresNestedTooDeepAreRefused) {
   int deepest = 0;
   int depth = 0;
   LRESULT refusedAt = -1;
-  WindowGuard window(MakeWindow(WindowSpec("recursing").Style(WS_POPUP).Handle(
+  WindowGuard window(MakeWindow(WindowRecipe("recursing").Style(WS_POPUP).Handle(
       [&](HWND w, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (m != WM_USER) return std::nullopt;
         ++depth;
@@ -142,7 +142,7 @@ TEST_F(MessageQueueTest, ANestedLoopKeepsTimersAndSentMessagesFlowing) {
   bool sentSeen = false;
   plat::ModalLoopEnd end = plat::ModalLoopEnd::Cancelled;
   HWND target = nullptr;
-  WindowGuard window(MakeWindow(WindowSpec("modal").Style(WS_POPUP).Handle(
+  WindowGuard window(MakeWindow(WindowRecipe("modal").Style(WS_POPUP).Handle(
       [&](HWND w, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (m == WM_USER) {
           SetTimer(w, 1, 1000, nullptr);
@@ -179,7 +179,7 @@ TEST_F(MessageQueueTest, QuitEndsANestedLoopAndReachesTheOuterOne) {
 }
 
 TEST_F(MessageQueueTest, TranslateMessageTypesControlCharactersOnly) {
-  WindowGuard window(MakeWindow(WindowSpec("w").Style(WS_POPUP)));
+  WindowGuard window(MakeWindow(WindowRecipe("w").Style(WS_POPUP)));
   struct Case {
     UINT key;
     int character;  // -1: none

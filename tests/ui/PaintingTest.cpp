@@ -56,7 +56,7 @@ class PaintingTest : public WatchedTest {
 
 TEST_F(PaintingTest, BeginPaintGivesTheBoundsOfTheInvalidAreaAndDrawsOnlyInsideIt) {
   Painter painter;
-  WindowGuard window(MakeWindow(WindowSpec("painted").Rect(CRect(0, 0, 100, 100)).Handle(painter.Handle())));
+  WindowGuard window(MakeWindow(WindowRecipe("painted").Rect(CRect(0, 0, 100, 100)).Handle(painter.Handle())));
   PumpPending();
   ASSERT_EQ(painter.paints.size(), 1u);
   EXPECT_EQ(ShownPixel(window, 50, 50), kWhite);
@@ -83,7 +83,7 @@ TEST_F(PaintingTest, BeginPaintGivesTheBoundsOfTheInvalidAreaAndDrawsOnlyInsideI
 
 TEST_F(PaintingTest, ValidatingTakesAwayThePaint) {
   Painter painter;
-  WindowGuard window(MakeWindow(WindowSpec("painted").Handle(painter.Handle())));
+  WindowGuard window(MakeWindow(WindowRecipe("painted").Handle(painter.Handle())));
   PumpPending();
   InvalidateRect(window, nullptr, TRUE);
   ValidateRect(window, nullptr);
@@ -100,8 +100,8 @@ TEST_F(PaintingTest, ValidatingTakesAwayThePaint) {
 TEST_F(PaintingTest, ChildrenAreInvalidatedWithTheirParentUnlessItClipsThem) {
   for (DWORD clip : {0u, static_cast<unsigned>(WS_CLIPCHILDREN)}) {
     SCOPED_TRACE(clip ? "WS_CLIPCHILDREN" : "no clipping");
-    WindowGuard parent(MakeWindow(WindowSpec("parent").Style(WS_POPUP | WS_VISIBLE | clip)));
-    MakeWindow(WindowSpec("child").Style(WS_CHILD | WS_VISIBLE).Rect(CRect(10, 10, 30, 30)).Parent(parent));
+    WindowGuard parent(MakeWindow(WindowRecipe("parent").Style(WS_POPUP | WS_VISIBLE | clip)));
+    MakeWindow(WindowRecipe("child").Style(WS_CHILD | WS_VISIBLE).Rect(CRect(10, 10, 30, 30)).Parent(parent));
     PumpPending();
     ClearLog();
     InvalidateRect(parent, nullptr, FALSE);
@@ -116,10 +116,10 @@ TEST_F(PaintingTest, ChildrenAreInvalidatedWithTheirParentUnlessItClipsThem) {
 }
 
 TEST_F(PaintingTest, ClipChildrenAndClipSiblingsKeepOtherWindowsPixels) {
-  WindowGuard parent(MakeWindow(WindowSpec("parent").Style(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN)
+  WindowGuard parent(MakeWindow(WindowRecipe("parent").Style(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN)
                                     .Rect(CRect(0, 0, 120, 120))));
-  HWND upper = MakeWindow(WindowSpec("upper").Style(WS_CHILD | WS_VISIBLE).Rect(CRect(10, 10, 50, 50)).Parent(parent));
-  HWND lower = MakeWindow(WindowSpec("lower").Style(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS)
+  HWND upper = MakeWindow(WindowRecipe("upper").Style(WS_CHILD | WS_VISIBLE).Rect(CRect(10, 10, 50, 50)).Parent(parent));
+  HWND lower = MakeWindow(WindowRecipe("lower").Style(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS)
                               .Rect(CRect(30, 30, 90, 90)).Parent(parent));
   PumpPending();
   FillClient(upper, kGreen);
@@ -137,8 +137,8 @@ TEST_F(PaintingTest, AChildsFrameIsRedrawnAfterItsParentPaintedOverIt) {
   Painter parentPainter;
   parentPainter.color = kRed;
   Painter childPainter;
-  WindowGuard parent(MakeWindow(WindowSpec("parent").Rect(CRect(0, 0, 100, 100)).Handle(parentPainter.Handle())));
-  HWND child = MakeWindow(WindowSpec("child").Style(WS_CHILD | WS_VISIBLE | WS_BORDER).Rect(CRect(10, 10, 50, 50))
+  WindowGuard parent(MakeWindow(WindowRecipe("parent").Rect(CRect(0, 0, 100, 100)).Handle(parentPainter.Handle())));
+  HWND child = MakeWindow(WindowRecipe("child").Style(WS_CHILD | WS_VISIBLE | WS_BORDER).Rect(CRect(10, 10, 50, 50))
                               .Parent(parent).Handle(childPainter.Handle()));
   PumpPending();
   EXPECT_EQ(ShownWindowPixel(child, 0, 0), RGB(0, 0, 0));
@@ -155,9 +155,9 @@ TEST_F(PaintingTest, WhatAChildUncoversByMovingOrHidingIsRepainted) {
   parentPainter.color = kRed;
   Painter childPainter;
   childPainter.color = kGreen;
-  WindowGuard parent(MakeWindow(WindowSpec("parent").Style(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN)
+  WindowGuard parent(MakeWindow(WindowRecipe("parent").Style(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN)
                                     .Rect(CRect(0, 0, 100, 100)).Handle(parentPainter.Handle())));
-  HWND child = MakeWindow(WindowSpec("child").Style(WS_CHILD | WS_VISIBLE).Rect(CRect(10, 10, 30, 30))
+  HWND child = MakeWindow(WindowRecipe("child").Style(WS_CHILD | WS_VISIBLE).Rect(CRect(10, 10, 30, 30))
                               .Parent(parent).Handle(childPainter.Handle()));
   PumpPending();
   EXPECT_EQ(ShownPixel(parent, 15, 15), kGreen);
@@ -180,7 +180,7 @@ TEST_F(PaintingTest, TheClassBrushErasesTheBackground) {
     RegisterClassA(&windowClass);
     return "JovGreenWindow";
   }();
-  WindowGuard window(MakeWindow(WindowSpec("green").Class(s_class)));
+  WindowGuard window(MakeWindow(WindowRecipe("green").Class(s_class)));
   PumpPending();
   EXPECT_EQ(ShownPixel(window, 40, 40), kGreen);
 }
@@ -196,7 +196,7 @@ TEST_F(PaintingTest, ResizingRepaintsAllOnlyForRedrawClasses) {
   }();
   for (LPCSTR className : {LoggingClass(), s_redraw}) {
     SCOPED_TRACE(className);
-    WindowGuard window(MakeWindow(WindowSpec("sized").Class(className).Rect(CRect(0, 0, 100, 100))));
+    WindowGuard window(MakeWindow(WindowRecipe("sized").Class(className).Rect(CRect(0, 0, 100, 100))));
     PumpPending();
     MoveWindow(window, 0, 0, 150, 100, TRUE);
     MSG message;
@@ -210,7 +210,7 @@ TEST_F(PaintingTest, ResizingRepaintsAllOnlyForRedrawClasses) {
 
 TEST_F(PaintingTest, UpdateNowFromAnotherThreadWaitsForTheOwnerToPaint) {
   std::atomic<int> paints{0};
-  WindowGuard window(MakeWindow(WindowSpec("bar").Handle([&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+  WindowGuard window(MakeWindow(WindowRecipe("bar").Handle([&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
     if (m == WM_PAINT) ++paints;
     return std::nullopt;
   })));
@@ -231,7 +231,7 @@ TEST_F(PaintingTest, UpdateNowFromAnotherThreadWaitsForTheOwnerToPaint) {
 }
 
 TEST_F(PaintingTest, AnUpdateNowWaitEndsWhenTheWaitingThreadIsCancelled) {
-  WindowGuard window(MakeWindow(WindowSpec("bar")));
+  WindowGuard window(MakeWindow(WindowRecipe("bar")));
   PumpPending();
   TestThread worker([&] {
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
@@ -244,7 +244,7 @@ TEST_F(PaintingTest, AnUpdateNowWaitEndsWhenTheWaitingThreadIsCancelled) {
 
 TEST_F(PaintingTest, AWindowDcOfAnotherThreadDrawsAndReachesTheScreen) {
   Painter painter;
-  WindowGuard window(MakeWindow(WindowSpec("drawn").Handle(painter.Handle())));
+  WindowGuard window(MakeWindow(WindowRecipe("drawn").Handle(painter.Handle())));
   PumpPending();
   {
     TestThread worker([&] {
@@ -258,7 +258,7 @@ TEST_F(PaintingTest, AWindowDcOfAnotherThreadDrawsAndReachesTheScreen) {
 }
 
 TEST_F(PaintingTest, TheLayerDrawsFramesAndCaptionsInTheActiveOrInactiveColours) {
-  WindowGuard dialog(MakeWindow(WindowSpec("dialog").Style(WS_POPUP | WS_CAPTION | WS_VISIBLE)
+  WindowGuard dialog(MakeWindow(WindowRecipe("dialog").Style(WS_POPUP | WS_CAPTION | WS_VISIBLE)
                                     .ExStyle(WS_EX_DLGMODALFRAME).Rect(CRect(10, 10, 210, 118))));
   PumpPending();
   ASSERT_EQ(GetActiveWindow(), dialog.get());
@@ -267,7 +267,7 @@ TEST_F(PaintingTest, TheLayerDrawsFramesAndCaptionsInTheActiveOrInactiveColours)
   EXPECT_EQ(ShownWindowPixel(dialog, 1, 1), kWhite);
   EXPECT_EQ(ShownWindowPixel(dialog, 150, 10), RGB(0, 0, 128));
   EXPECT_EQ(ShownWindowPixel(dialog, 150, 21), RGB(192, 192, 192));
-  WindowGuard other(MakeWindow(WindowSpec("other").Rect(CRect(300, 300, 320, 320))));
+  WindowGuard other(MakeWindow(WindowRecipe("other").Rect(CRect(300, 300, 320, 320))));
   PumpPending();
   EXPECT_EQ(ShownWindowPixel(dialog, 150, 10), RGB(128, 128, 128));
 }

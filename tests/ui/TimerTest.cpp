@@ -28,7 +28,7 @@ class TimerTest : public WatchedTest {
 };
 
 TEST_F(TimerTest, ATimerFiresOnceItsIntervalHasPassedAndOnceHoweverLate) {
-  WindowGuard window(MakeWindow(WindowSpec("timed").Style(WS_POPUP)));
+  WindowGuard window(MakeWindow(WindowRecipe("timed").Style(WS_POPUP)));
   ASSERT_EQ(SetTimer(window, 1025, 500, nullptr), 1025u);
   plat::AdvanceClock(499);
   EXPECT_TRUE(DueTimers().empty());
@@ -45,7 +45,7 @@ TEST_F(TimerTest, ATimerFiresOnceItsIntervalHasPassedAndOnceHoweverLate) {
 }
 
 TEST_F(TimerTest, PeekingWithoutRemovingLeavesTheTimerDue) {
-  WindowGuard window(MakeWindow(WindowSpec("timed").Style(WS_POPUP)));
+  WindowGuard window(MakeWindow(WindowRecipe("timed").Style(WS_POPUP)));
   SetTimer(window, 3, 100, nullptr);
   plat::AdvanceClock(100);
   MSG message;
@@ -55,7 +55,7 @@ TEST_F(TimerTest, PeekingWithoutRemovingLeavesTheTimerDue) {
 }
 
 TEST_F(TimerTest, KillingATimerStopsItAndResettingRestartsIt) {
-  WindowGuard window(MakeWindow(WindowSpec("timed").Style(WS_POPUP)));
+  WindowGuard window(MakeWindow(WindowRecipe("timed").Style(WS_POPUP)));
   SetTimer(window, 100, 1000, nullptr);
   SetTimer(window, 101, 1000, nullptr);
   plat::AdvanceClock(600);
@@ -72,7 +72,7 @@ TEST_F(TimerTest, KillingATimerStopsItAndResettingRestartsIt) {
 }
 
 TEST_F(TimerTest, TheEarliestDueTimerComesFirst) {
-  WindowGuard window(MakeWindow(WindowSpec("timed").Style(WS_POPUP)));
+  WindowGuard window(MakeWindow(WindowRecipe("timed").Style(WS_POPUP)));
   SetTimer(window, 1, 300, nullptr);
   SetTimer(window, 2, 200, nullptr);
   SetTimer(window, 3, 100, nullptr);
@@ -81,7 +81,7 @@ TEST_F(TimerTest, TheEarliestDueTimerComesFirst) {
 }
 
 TEST_F(TimerTest, AnotherThreadCannotSetOrKillTheWindowsTimers) {
-  WindowGuard window(MakeWindow(WindowSpec("timed").Style(WS_POPUP)));
+  WindowGuard window(MakeWindow(WindowRecipe("timed").Style(WS_POPUP)));
   SetTimer(window, 9, 100, nullptr);
   UINT_PTR foreignSet = 1;
   BOOL foreignKill = TRUE;
@@ -99,7 +99,7 @@ TEST_F(TimerTest, AnotherThreadCannotSetOrKillTheWindowsTimers) {
 }
 
 TEST_F(TimerTest, ATimerWithACallbackRunsTheCallback) {
-  WindowGuard window(MakeWindow(WindowSpec("timed").Style(WS_POPUP)));
+  WindowGuard window(MakeWindow(WindowRecipe("timed").Style(WS_POPUP)));
   static UINT_PTR s_called;
   s_called = 0;
   SetTimer(window, 5, 100, [](HWND, UINT, UINT_PTR id, DWORD) { s_called = id; });
@@ -118,7 +118,7 @@ TEST_F(TimerTest, ATimerWithACallbackRunsTheCallback) {
 }
 
 TEST_F(TimerTest, TimersGoWithTheirWindow) {
-  HWND window = MakeWindow(WindowSpec("timed").Style(WS_POPUP));
+  HWND window = MakeWindow(WindowRecipe("timed").Style(WS_POPUP));
   SetTimer(window, 1, 100, nullptr);
   DestroyWindow(window);
   plat::AdvanceClock(1000);

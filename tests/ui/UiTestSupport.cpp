@@ -111,12 +111,12 @@ LPCSTR DoubleClickClass() {
   return name;
 }
 
-HWND MakeWindow(const WindowSpec& spec) {
-  t_pendingHandler = spec.handler;
-  t_pendingName = spec.name;
-  HWND window = CreateWindowExA(spec.exStyle, spec.className ? spec.className : LoggingClass(), spec.name,
-                                spec.style, spec.rect.left, spec.rect.top, spec.rect.Width(), spec.rect.Height(),
-                                spec.parent, reinterpret_cast<HMENU>(static_cast<uintptr_t>(spec.id)), nullptr,
+HWND MakeWindow(const WindowRecipe& recipe) {
+  t_pendingHandler = recipe.handler;
+  t_pendingName = recipe.name;
+  HWND window = CreateWindowExA(recipe.exStyle, recipe.className ? recipe.className : LoggingClass(), recipe.name,
+                                recipe.style, recipe.rect.left, recipe.rect.top, recipe.rect.Width(), recipe.rect.Height(),
+                                recipe.parent, reinterpret_cast<HMENU>(static_cast<uintptr_t>(recipe.id)), nullptr,
                                 nullptr);
   t_pendingName = nullptr;
   t_pendingHandler = nullptr;
@@ -137,9 +137,9 @@ WindowGuard::~WindowGuard() {
   if (IsWindow(m_window)) DestroyWindow(m_window);
 }
 
-WindowThread::WindowThread(WindowSpec spec) : m_created(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
-  m_thread = std::make_unique<TestThread>([this, spec] {
-    m_window = MakeWindow(spec);
+WindowThread::WindowThread(WindowRecipe recipe) : m_created(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
+  m_thread = std::make_unique<TestThread>([this, recipe] {
+    m_window = MakeWindow(recipe);
     HWND window = m_window;
     SetEvent(m_created);
     MSG message;

@@ -47,16 +47,16 @@ std::string MessageName(UINT message);
 LPCSTR LoggingClass();
 LPCSTR DoubleClickClass();
 
-// What MakeWindow makes, spelt out with the setters: WindowSpec("child").Style(...).Parent(top).
-struct WindowSpec {
-  explicit WindowSpec(const char* windowName) : name(windowName) {}
-  WindowSpec& Style(DWORD value) { style = value; return *this; }
-  WindowSpec& ExStyle(DWORD value) { exStyle = value; return *this; }
-  WindowSpec& Rect(const CRect& value) { rect = value; return *this; }
-  WindowSpec& Parent(HWND value) { parent = value; return *this; }
-  WindowSpec& Id(UINT value) { id = value; return *this; }
-  WindowSpec& Class(LPCSTR value) { className = value; return *this; }
-  WindowSpec& Handle(Handler value) { handler = std::move(value); return *this; }
+// What MakeWindow makes, spelt out with the setters: WindowRecipe("child").Style(...).Parent(top).
+struct WindowRecipe {
+  explicit WindowRecipe(const char* windowName) : name(windowName) {}
+  WindowRecipe& Style(DWORD value) { style = value; return *this; }
+  WindowRecipe& ExStyle(DWORD value) { exStyle = value; return *this; }
+  WindowRecipe& Rect(const CRect& value) { rect = value; return *this; }
+  WindowRecipe& Parent(HWND value) { parent = value; return *this; }
+  WindowRecipe& Id(UINT value) { id = value; return *this; }
+  WindowRecipe& Class(LPCSTR value) { className = value; return *this; }
+  WindowRecipe& Handle(Handler value) { handler = std::move(value); return *this; }
 
   const char* name;  // how the window appears in sequences
   DWORD style = WS_POPUP | WS_VISIBLE;
@@ -70,7 +70,7 @@ struct WindowSpec {
 
 // Creates a window of a logging class on the calling thread; the handler sees every message
 // from WM_NCCREATE on.
-HWND MakeWindow(const WindowSpec& spec);
+HWND MakeWindow(const WindowRecipe& recipe);
 void SetHandler(HWND window, Handler handler);
 void NameWindow(HWND window, const std::string& name);
 
@@ -93,7 +93,7 @@ class WindowGuard {
 // and waits for the thread.
 class WindowThread {
  public:
-  explicit WindowThread(WindowSpec spec);
+  explicit WindowThread(WindowRecipe recipe);
   ~WindowThread();
   WindowThread(const WindowThread&) = delete;
   WindowThread& operator=(const WindowThread&) = delete;

@@ -34,11 +34,11 @@ TEST_F(WindowGeometryTest, FramesAndCaptionsAreInsideTheWindowRectangle) {
       {"sizing frame and caption", WS_POPUP | WS_CAPTION | WS_THICKFRAME, 0, CRect(4, 23, 196, 104)},
       {"child with border", WS_CHILD | WS_BORDER, 0, CRect(1, 1, 199, 107)},
   };
-  WindowGuard host(MakeWindow(WindowSpec("host").Rect(CRect(0, 0, 400, 400))));
+  WindowGuard host(MakeWindow(WindowRecipe("host").Rect(CRect(0, 0, 400, 400))));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     bool child = (c.style & WS_CHILD) != 0;
-    WindowGuard window(MakeWindow(WindowSpec("framed").Style(c.style).ExStyle(c.exStyle)
+    WindowGuard window(MakeWindow(WindowRecipe("framed").Style(c.style).ExStyle(c.exStyle)
                                       .Rect(CRect(30, 40, 230, 148)).Parent(child ? host.get() : nullptr)));
     RECT windowRect{}, clientRect{};
     ASSERT_TRUE(GetWindowRect(window, &windowRect));
@@ -57,17 +57,17 @@ TEST_F(WindowGeometryTest, FramesAndCaptionsAreInsideTheWindowRectangle) {
 }
 
 TEST_F(WindowGeometryTest, OverlappedWindowsGetACaption) {
-  WindowGuard window(MakeWindow(WindowSpec("overlapped").Style(WS_OVERLAPPED).Rect(CRect(0, 0, 100, 100))));
+  WindowGuard window(MakeWindow(WindowRecipe("overlapped").Style(WS_OVERLAPPED).Rect(CRect(0, 0, 100, 100))));
   DWORD style = static_cast<DWORD>(GetWindowLongPtrA(window, GWL_STYLE));
   EXPECT_EQ(style & WS_CAPTION, WS_CAPTION);
   EXPECT_TRUE(style & WS_CLIPSIBLINGS);
 }
 
 TEST_F(WindowGeometryTest, ScreenAndClientCoordinatesGoThroughEveryParent) {
-  WindowGuard top(MakeWindow(WindowSpec("top").Style(WS_POPUP | WS_CAPTION).ExStyle(WS_EX_DLGMODALFRAME)
+  WindowGuard top(MakeWindow(WindowRecipe("top").Style(WS_POPUP | WS_CAPTION).ExStyle(WS_EX_DLGMODALFRAME)
                                  .Rect(CRect(100, 50, 400, 300))));
-  HWND child = MakeWindow(WindowSpec("child").Style(WS_CHILD | WS_BORDER).Rect(CRect(10, 20, 110, 120)).Parent(top));
-  HWND inner = MakeWindow(WindowSpec("inner").Style(WS_CHILD).Rect(CRect(5, 5, 25, 25)).Parent(child));
+  HWND child = MakeWindow(WindowRecipe("child").Style(WS_CHILD | WS_BORDER).Rect(CRect(10, 20, 110, 120)).Parent(top));
+  HWND inner = MakeWindow(WindowRecipe("inner").Style(WS_CHILD).Rect(CRect(5, 5, 25, 25)).Parent(child));
   POINT point{2, 3};
   ASSERT_TRUE(ClientToScreen(inner, &point));
   // 100 + 3 (frame) + 10 + 1 (border) + 5 + 2, and 50 + 22 (frame and caption) + 20 + 1 + 5 + 3.
@@ -80,8 +80,8 @@ TEST_F(WindowGeometryTest, ScreenAndClientCoordinatesGoThroughEveryParent) {
 }
 
 TEST_F(WindowGeometryTest, MovingSendsMoveAndSizeOnlyForWhatChanged) {
-  WindowGuard parent(MakeWindow(WindowSpec("parent").Rect(CRect(0, 0, 300, 300))));
-  HWND child = MakeWindow(WindowSpec("child").Style(WS_CHILD | WS_VISIBLE).Rect(CRect(0, 0, 50, 50)).Parent(parent));
+  WindowGuard parent(MakeWindow(WindowRecipe("parent").Rect(CRect(0, 0, 300, 300))));
+  HWND child = MakeWindow(WindowRecipe("child").Style(WS_CHILD | WS_VISIBLE).Rect(CRect(0, 0, 50, 50)).Parent(parent));
   struct Step {
     const char* what;
     std::function<BOOL()> act;
@@ -109,10 +109,10 @@ TEST_F(WindowGeometryTest, MovingSendsMoveAndSizeOnlyForWhatChanged) {
 }
 
 TEST_F(WindowGeometryTest, ZOrderFollowsCreationAndSetWindowPos) {
-  WindowGuard parent(MakeWindow(WindowSpec("parent").Rect(CRect(0, 0, 300, 300))));
-  HWND a = MakeWindow(WindowSpec("a").Style(WS_CHILD).Parent(parent));
-  HWND b = MakeWindow(WindowSpec("b").Style(WS_CHILD).Parent(parent));
-  HWND c = MakeWindow(WindowSpec("c").Style(WS_CHILD).Parent(parent));
+  WindowGuard parent(MakeWindow(WindowRecipe("parent").Rect(CRect(0, 0, 300, 300))));
+  HWND a = MakeWindow(WindowRecipe("a").Style(WS_CHILD).Parent(parent));
+  HWND b = MakeWindow(WindowRecipe("b").Style(WS_CHILD).Parent(parent));
+  HWND c = MakeWindow(WindowRecipe("c").Style(WS_CHILD).Parent(parent));
   auto order = [&] {
     std::vector<HWND> out;
     for (HWND w = GetWindow(parent, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) out.push_back(w);
@@ -131,8 +131,8 @@ TEST_F(WindowGeometryTest, ZOrderFollowsCreationAndSetWindowPos) {
 }
 
 TEST_F(WindowGeometryTest, TopmostWindowsStayAboveTheOthers) {
-  WindowGuard topmost(MakeWindow(WindowSpec("topmost").ExStyle(WS_EX_TOPMOST)));
-  WindowGuard plain(MakeWindow(WindowSpec("plain")));
+  WindowGuard topmost(MakeWindow(WindowRecipe("topmost").ExStyle(WS_EX_TOPMOST)));
+  WindowGuard plain(MakeWindow(WindowRecipe("plain")));
   EXPECT_EQ(GetWindow(plain, GW_HWNDPREV), topmost.get());
   SetWindowPos(plain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   EXPECT_EQ(GetWindow(plain, GW_HWNDPREV), topmost.get());
@@ -142,8 +142,8 @@ TEST_F(WindowGeometryTest, TopmostWindowsStayAboveTheOthers) {
 }
 
 TEST_F(WindowGeometryTest, ShowingAndHidingTellTheWindowAndChangeVisibility) {
-  WindowGuard parent(MakeWindow(WindowSpec("parent").Style(WS_POPUP)));
-  HWND child = MakeWindow(WindowSpec("child").Style(WS_CHILD | WS_VISIBLE).Parent(parent));
+  WindowGuard parent(MakeWindow(WindowRecipe("parent").Style(WS_POPUP)));
+  HWND child = MakeWindow(WindowRecipe("child").Style(WS_CHILD | WS_VISIBLE).Parent(parent));
   // A child with WS_VISIBLE is not visible while its parent is hidden.
   EXPECT_FALSE(IsWindowVisible(child));
   ClearLog();
@@ -161,7 +161,7 @@ TEST_F(WindowGeometryTest, ShowingAndHidingTellTheWindowAndChangeVisibility) {
 }
 
 TEST_F(WindowGeometryTest, PlacementRoundTripsAndNeedsItsLength) {
-  WindowGuard window(MakeWindow(WindowSpec("placed").Style(WS_POPUP | WS_CAPTION).Rect(CRect(20, 30, 220, 180))));
+  WindowGuard window(MakeWindow(WindowRecipe("placed").Style(WS_POPUP | WS_CAPTION).Rect(CRect(20, 30, 220, 180))));
   WINDOWPLACEMENT placement{};
   EXPECT_FALSE(GetWindowPlacement(window, &placement));
   placement.length = sizeof placement;
@@ -180,8 +180,8 @@ TEST_F(WindowGeometryTest, PlacementRoundTripsAndNeedsItsLength) {
 }
 
 TEST_F(WindowGeometryTest, TextIdsAndEnablingGoThroughTheirMessages) {
-  WindowGuard parent(MakeWindow(WindowSpec("parent")));
-  HWND child = MakeWindow(WindowSpec("child").Style(WS_CHILD | WS_VISIBLE).Parent(parent).Id(1042));
+  WindowGuard parent(MakeWindow(WindowRecipe("parent")));
+  HWND child = MakeWindow(WindowRecipe("child").Style(WS_CHILD | WS_VISIBLE).Parent(parent).Id(1042));
   EXPECT_EQ(GetDlgItem(parent, 1042), child);
   EXPECT_EQ(GetDlgCtrlID(child), 1042);
   EXPECT_EQ(GetDlgItem(parent, 7), nullptr);

@@ -21,9 +21,9 @@ class WindowLifetimeTest : public WatchedTest {
 };
 
 TEST_F(WindowLifetimeTest, CreationSendsCreateThenSizeAndMoveThenShows) {
-  WindowGuard parent(MakeWindow(WindowSpec("parent").Style(WS_POPUP).Rect(CRect(10, 10, 210, 110))));
+  WindowGuard parent(MakeWindow(WindowRecipe("parent").Style(WS_POPUP).Rect(CRect(10, 10, 210, 110))));
   ClearLog();
-  WindowGuard child(MakeWindow(WindowSpec("child").Style(WS_CHILD | WS_VISIBLE).Rect(CRect(5, 6, 45, 26)).Parent(parent)));
+  WindowGuard child(MakeWindow(WindowRecipe("child").Style(WS_CHILD | WS_VISIBLE).Rect(CRect(5, 6, 45, 26)).Parent(parent)));
   ASSERT_TRUE(IsWindow(child));
   std::vector<Logged> log = TakeLog();
   EXPECT_THAT(Sequence(log), ElementsAre("child WM_NCCREATE", "child WM_CREATE", "child WM_SIZE", "child WM_MOVE",
@@ -38,7 +38,7 @@ TEST_F(WindowLifetimeTest, RefusingCreationEndsTheWindowWithNcDestroyOnly) {
   for (UINT refusing : {WM_NCCREATE, WM_CREATE}) {
     SCOPED_TRACE(MessageName(refusing));
     HWND seen = nullptr;
-    HWND window = MakeWindow(WindowSpec("refused").Handle([&](HWND w, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    HWND window = MakeWindow(WindowRecipe("refused").Handle([&](HWND w, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
       seen = w;
       if (m == refusing) return refusing == WM_CREATE ? -1 : FALSE;
       return std::nullopt;
@@ -53,10 +53,10 @@ TEST_F(WindowLifetimeTest, RefusingCreationEndsTheWindowWithNcDestroyOnly) {
 }
 
 TEST_F(WindowLifetimeTest, DestroyGoesToParentsFirstAndNcDestroyToChildrenFirst) {
-  HWND top = MakeWindow(WindowSpec("top").Rect(CRect(0, 0, 200, 200)));
-  HWND child = MakeWindow(WindowSpec("child").Style(WS_CHILD | WS_VISIBLE).Rect(CRect(0, 0, 100, 100)).Parent(top));
-  MakeWindow(WindowSpec("grandchild").Style(WS_CHILD | WS_VISIBLE).Rect(CRect(0, 0, 50, 50)).Parent(child));
-  MakeWindow(WindowSpec("sibling").Style(WS_CHILD).Rect(CRect(100, 0, 150, 50)).Parent(top));
+  HWND top = MakeWindow(WindowRecipe("top").Rect(CRect(0, 0, 200, 200)));
+  HWND child = MakeWindow(WindowRecipe("child").Style(WS_CHILD | WS_VISIBLE).Rect(CRect(0, 0, 100, 100)).Parent(top));
+  MakeWindow(WindowRecipe("grandchild").Style(WS_CHILD | WS_VISIBLE).Rect(CRect(0, 0, 50, 50)).Parent(child));
+  MakeWindow(WindowRecipe("sibling").Style(WS_CHILD).Rect(CRect(100, 0, 150, 50)).Parent(top));
   ClearLog();
   ASSERT_TRUE(DestroyWindow(top));
   EXPECT_THAT(Sequence(TakeLog(), {WM_DESTROY, WM_NCDESTROY}),
@@ -68,10 +68,10 @@ TEST_F(WindowLifetimeTest, DestroyGoesToParentsFirstAndNcDestroyToChildrenFirst)
 }
 
 TEST_F(WindowLifetimeTest, OwnedWindowsGoBeforeTheirOwner) {
-  HWND owner = MakeWindow(WindowSpec("owner").Rect(CRect(0, 0, 200, 200)));
-  HWND child = MakeWindow(WindowSpec("child").Style(WS_CHILD | WS_VISIBLE).Rect(CRect(0, 0, 50, 50)).Parent(owner));
+  HWND owner = MakeWindow(WindowRecipe("owner").Rect(CRect(0, 0, 200, 200)));
+  HWND child = MakeWindow(WindowRecipe("child").Style(WS_CHILD | WS_VISIBLE).Rect(CRect(0, 0, 50, 50)).Parent(owner));
   // A popup created with a child as its parent belongs to the child's top-level window.
-  HWND popup = MakeWindow(WindowSpec("popup").Style(WS_POPUP).Rect(CRect(0, 0, 20, 20)).Parent(child));
+  HWND popup = MakeWindow(WindowRecipe("popup").Style(WS_POPUP).Rect(CRect(0, 0, 20, 20)).Parent(child));
   EXPECT_EQ(GetParent(popup), owner);
   EXPECT_EQ(GetWindow(popup, GW_OWNER), owner);
   ClearLog();
@@ -83,7 +83,7 @@ TEST_F(WindowLifetimeTest, OwnedWindowsGoBeforeTheirOwner) {
 }
 
 TEST_F(WindowLifetimeTest, StaleHandlesAreRefusedEverywhere) {
-  HWND gone = MakeWindow(WindowSpec("gone"));
+  HWND gone = MakeWindow(WindowRecipe("gone"));
   ASSERT_TRUE(DestroyWindow(gone));
   HWND bogus = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x7777));
   RECT rect{};
@@ -123,15 +123,15 @@ TEST_F(WindowLifetimeTest, StaleHandlesAreRefusedEverywhere) {
 }
 
 TEST_F(WindowLifetimeTest, ADestroyedWindowsHandleIsNeverReused) {
-  HWND first = MakeWindow(WindowSpec("first"));
+  HWND first = MakeWindow(WindowRecipe("first"));
   ASSERT_TRUE(DestroyWindow(first));
-  WindowGuard second(MakeWindow(WindowSpec("second")));
+  WindowGuard second(MakeWindow(WindowRecipe("second")));
   EXPECT_NE(first, second.get());
   EXPECT_FALSE(IsWindow(first));
 }
 
 TEST_F(WindowLifetimeTest, WindowsOfAnotherThreadCannotBeDestroyedFromHere) {
-  WindowGuard window(MakeWindow(WindowSpec("mine")));
+  WindowGuard window(MakeWindow(WindowRecipe("mine")));
   TestThread other([&] { return static_cast<DWORD>(DestroyWindow(window)); });
   WaitForSingleObject(other.Handle(), INFINITE);
   DWORD result = 1;
@@ -144,7 +144,7 @@ TEST_F(WindowLifetimeTest, WindowsGoAwayWhenTheirThreadEnds) {
   HWND left = nullptr;
   {
     TestThread owner([&] {
-      left = MakeWindow(WindowSpec("orphan"));
+      left = MakeWindow(WindowRecipe("orphan"));
       return 0u;
     });
   }
@@ -155,7 +155,7 @@ TEST_F(WindowLifetimeTest, WindowsGoAwayWhenTheirThreadEnds) {
 }
 
 TEST_F(WindowLifetimeTest, CloseDestroysByDefault) {
-  HWND window = MakeWindow(WindowSpec("closing"));
+  HWND window = MakeWindow(WindowRecipe("closing"));
   ClearLog();
   SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
   EXPECT_FALSE(IsWindow(window));
