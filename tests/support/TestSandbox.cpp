@@ -30,6 +30,9 @@ void PointEnvironmentInto(const std::string& dir) {
   setenv("XDG_DATA_HOME", (dir + "/data").c_str(), 1);
   setenv("TMPDIR", (dir + "/tmp").c_str(), 1);
   setenv("JOV_DISPLAY", "headless", 0);
+  // The desktop's proxy settings must not reach the media tests' loopback traffic; GLib's plain
+  // resolver reads none of them.
+  setenv("GIO_USE_PROXY_RESOLVER", "dummy", 1);
 }
 
 int RunChild(char** argv) {
