@@ -129,9 +129,7 @@ void Tick(HWND window, AnimateState& state) {
 }  // namespace
 
 LRESULT AnimateProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) States().Create(window);
-  auto state = States().Find(window);
-  if (message == WM_NCDESTROY) States().Erase(window);
+  auto state = States().ForMessage(window, message);
   if (!state) return DefWindowProcA(window, message, wParam, lParam);
   switch (message) {
     case WM_NCHITTEST: return HTTRANSPARENT;

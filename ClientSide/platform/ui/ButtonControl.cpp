@@ -138,9 +138,7 @@ bool Inside(HWND window, LPARAM lParam) {
 }  // namespace
 
 LRESULT ButtonProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) States().Create(window);
-  auto state = States().Find(window);
-  if (message == WM_NCDESTROY) States().Erase(window);
+  auto state = States().ForMessage(window, message);
   if (!state) return DefWindowProcA(window, message, wParam, lParam);
   DWORD style = StyleOf(window);
   switch (message) {

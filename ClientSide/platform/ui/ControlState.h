@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "platform/core/Types.h"
+#include "platform/ui/Messages.h"
 
 namespace plat {
 
@@ -28,6 +29,14 @@ class ControlStates {
   void Erase(HWND window) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_states.erase(window);
+  }
+  // The state for a message of the window procedure: made at WM_NCCREATE, dropped from the map
+  // at WM_NCDESTROY (the caller still holds it for that last message); null before and after.
+  std::shared_ptr<State> ForMessage(HWND window, UINT message) {
+    if (message == WM_NCCREATE) Create(window);
+    std::shared_ptr<State> state = Find(window);
+    if (message == WM_NCDESTROY) Erase(window);
+    return state;
   }
 
  private:

@@ -239,9 +239,7 @@ void Character(HWND window, EditState& state, unsigned int code) {
 }  // namespace
 
 LRESULT EditProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) States().Create(window);
-  auto state = States().Find(window);
-  if (message == WM_NCDESTROY) States().Erase(window);
+  auto state = States().ForMessage(window, message);
   if (!state) return DefWindowProcA(window, message, wParam, lParam);
   switch (message) {
     case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;

@@ -148,9 +148,7 @@ CPoint PointOf(LPARAM lParam) { return CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM
 }  // namespace
 
 LRESULT TrackbarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) States().Create(window);
-  auto state = States().Find(window);
-  if (message == WM_NCDESTROY) States().Erase(window);
+  auto state = States().ForMessage(window, message);
   if (!state) return DefWindowProcA(window, message, wParam, lParam);
   switch (message) {
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
