@@ -156,3 +156,10 @@ HWND GetActiveWindow() {
   auto lock = system.Lock();
   return system.Find(system.Input().active) ? system.Input().active : nullptr;
 }
+
+short GetKeyState(int virtualKey) {
+  if (virtualKey < 0 || virtualKey > 255) return 0;
+  auto& system = plat::WindowSystem::Instance();
+  auto lock = system.Lock();
+  return system.Input().keys[virtualKey] ? static_cast<short>(0x8000) : 0;
+}

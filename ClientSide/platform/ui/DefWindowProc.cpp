@@ -110,11 +110,6 @@ LRESULT TextLength(HWND window) {
   return record ? static_cast<LRESULT>(record->text.size()) : 0;
 }
 
-bool IsShiftDown() {
-  auto lock = WindowSystem::Instance().Lock();
-  return WindowSystem::Instance().Input().keys[VK_SHIFT];
-}
-
 // The context menu from the keyboard: at (-1, -1), which says "no mouse position".
 void KeyboardContextMenu(HWND window) {
   SendMessageA(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), MAKELPARAM(0xFFFF, 0xFFFF));
@@ -162,7 +157,7 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       if (HWND parent = plat::ParentToAsk(window)) return SendMessageA(parent, message, wParam, lParam);
       return 0;
     case WM_SYSKEYDOWN:
-      if (wParam == VK_F10 && plat::IsShiftDown()) plat::KeyboardContextMenu(window);
+      if (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0) plat::KeyboardContextMenu(window);
       return 0;
     case WM_KEYUP:
     case WM_SYSKEYUP:

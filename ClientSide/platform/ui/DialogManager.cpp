@@ -39,12 +39,6 @@ bool IsTabStop(HWND window) {
   return (style & WS_TABSTOP) && IsWindowVisible(window) && IsWindowEnabled(window);
 }
 
-bool IsShiftDown() {
-  WindowSystem& system = WindowSystem::Instance();
-  auto lock = system.Lock();
-  return system.Input().keys[VK_SHIFT];
-}
-
 }  // namespace
 
 BOOL EnsureDialogClasses() {
@@ -119,7 +113,7 @@ BOOL HandleDialogKey(HWND control, UINT virtualKey) {
   HWND dialog = IsDialogWindow(control) ? control : DialogOf(control);
   if (!dialog) return FALSE;
   switch (virtualKey) {
-    case VK_TAB: NextTabStop(dialog, control, IsShiftDown()); return TRUE;
+    case VK_TAB: NextTabStop(dialog, control, GetKeyState(VK_SHIFT) < 0); return TRUE;
     case VK_RETURN: {
       LRESULT code = control == dialog ? 0 : SendMessageA(control, WM_GETDLGCODE, 0, 0);
       if ((code & DLGC_BUTTON) && (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))

@@ -20,3 +20,7 @@ HWND GetFocus();
 // `window` must be a top-level window. Gives the window that was active, or null.
 HWND SetActiveWindow(HWND window);
 HWND GetActiveWindow();
+
+// Negative (the high bit set) while the key is down, as the keyboard was last seen by the
+// window system's input.
+short GetKeyState(int virtualKey);
