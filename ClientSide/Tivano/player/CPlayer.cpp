@@ -32,7 +32,7 @@ int CPlayer::OnCreate(LPCREATESTRUCT create) {
   return CWnd::OnCreate(create);
 }
 
-void CPlayer::NotifyParent(int nCode, long lValue) {
+void CPlayer::NotifyParent(int nCode, LONG lValue) {
   if (!m_pParent || !::IsWindow(m_pParent->GetSafeHwnd())) return;
   m_pParent->SendMessage(WM_PLAYERNOTIFY, static_cast<WPARAM>(nCode), static_cast<LPARAM>(lValue));
 }
@@ -42,7 +42,7 @@ void CPlayer::SetError(UINT nStringId) {
   NotifyParent(PN_ERROR, 0);
 }
 
-void CPlayer::ReportError(HRESULT hr, long lDetail) {
+void CPlayer::ReportError(HRESULT hr, LONG lDetail) {
   m_strError.Empty();
   m_lError = hr;
   UINT nId = IDS_ERR_INTERNAL_GRAPH;
@@ -71,7 +71,7 @@ void CPlayer::ReportError(HRESULT hr, long lDetail) {
   NotifyParent(PN_ERROR, bNumbered ? 1 : 0);
 }
 
-UINT CPlayer::MapServerError(long lDetail) {
+UINT CPlayer::MapServerError(LONG lDetail) {
   m_lError = lDetail;
   switch (lDetail) {
     case 6:

@@ -25,11 +25,11 @@ class CPlayer : public CWnd {
   BOOL OpenMedia(const char* pszLocator);
   void SeekToStartPosition(const char* pszLocator);
   BOOL CloseMedia();
-  void ReportError(HRESULT hr, long lDetail);
-  UINT MapServerError(long lDetail);
-  void NotifyParent(int nCode, long lValue);
+  void ReportError(HRESULT hr, LONG lDetail);
+  UINT MapServerError(LONG lDetail);
+  void NotifyParent(int nCode, LONG lValue);
   CString GetErrorText() const { return m_strError; }
-  long GetErrorCode() const { return m_lError; }
+  LONG GetErrorCode() const { return m_lError; }
   int GetState() const { return m_nState; }
   BOOL IsOpen() const { return m_nState != PLAYER_NONE; }
   CString GetMediaURL() const { return m_strMediaURL; }
@@ -146,7 +146,7 @@ class CPlayer : public CWnd {
   double m_dSelStart = 0;
   double m_dSelEnd = -1;
   CString m_strError;
-  long m_lError = 0;
+  LONG m_lError = 0;
   int m_nHeldState = 0;
   BOOL m_bAnimation = FALSE;
   BOOL m_bLive = FALSE;

@@ -17,14 +17,14 @@ void CPlayer::OnGraphNotify() {
         if (m_bStreamSwitch) break;
         if (IsDurationUnknown()) {
           // A live stream that ends has been cut off.
-          ReportError(static_cast<HRESULT>(lParam1), static_cast<long>(lParam2));
+          ReportError(static_cast<HRESULT>(lParam1), static_cast<LONG>(lParam2));
           CloseMedia();
         } else {
           SetAtEnd(TRUE);
         }
         break;
       case EC_USERABORT:
-        ReportError(static_cast<HRESULT>(lParam1), static_cast<long>(lParam2));
+        ReportError(static_cast<HRESULT>(lParam1), static_cast<LONG>(lParam2));
         CloseMedia();
         break;
       case EC_ERRORABORT:
@@ -60,7 +60,7 @@ void CPlayer::OnGraphNotify() {
         break;
       case EC_MPEG_CONNECTION:
         m_bStreamSwitch = lParam1 == 0 ? TRUE : FALSE;
-        NotifyParent(PN_STREAMSWITCH, static_cast<long>(lParam1));
+        NotifyParent(PN_STREAMSWITCH, static_cast<LONG>(lParam1));
         break;
       default:
         break;

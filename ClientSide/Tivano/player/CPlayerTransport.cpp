@@ -125,7 +125,7 @@ BOOL CPlayer::SetPosition(double dSeconds) {
   if (!position) return FALSE;
   m_bAtEnd = std::trunc(dSeconds) >= std::trunc(m_dDuration);
   if (FAILED(position->put_CurrentPosition(plat::ThroughRefTime(dSeconds)))) return FALSE;
-  NotifyParent(PN_POSITION, static_cast<long>(dSeconds));
+  NotifyParent(PN_POSITION, static_cast<LONG>(dSeconds));
   return TRUE;
 }
 
