@@ -20,7 +20,7 @@ LRESULT CPlayer::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       OnGraphNotify();
       return 0;
     case WM_PLAYER_OPENSTEP:
-      return OnOpenStep(*reinterpret_cast<plat::OpenStep*>(lParam));
+      return OnOpenStep(wParam);
     default:
       return CWnd::WindowProc(message, wParam, lParam);
   }

@@ -104,7 +104,8 @@ class CPlayer : public CWnd {
   void OnSize(UINT type, int cx, int cy) override;
 
  private:
-  // The message that carries an OpenStep from the open worker to the window thread.
+  // The message by which the open worker hands the stage of its context (wParam: the context's
+  // id) to the window thread.
   static constexpr UINT WM_PLAYER_OPENSTEP = WM_USER + 0x50;
 
   // One interface of the current graph for one call; empty when there is no graph or it does
@@ -123,10 +124,9 @@ class CPlayer : public CWnd {
   // The worker's side of an open and the window thread's side of each stage.
   // A new context for the graph (null: none), so the stages of every older open are stale.
   void NewOpenContext(IGraphBuilder* pGraph);
-  std::shared_ptr<const plat::OpenContext> CurrentOpen();
-  BOOL IsCurrentOpen(const plat::OpenContext* context);
-  static LRESULT RunStage(plat::OpenStep& step);
-  BOOL OnOpenStep(plat::OpenStep& step);
+  std::shared_ptr<plat::OpenContext> CurrentOpen();
+  static LRESULT RunStage(const plat::OpenContext& context);
+  BOOL OnOpenStep(WPARAM contextId);
   BOOL FinishOpen(const plat::OpenStep& step);
   // The height kept free below the video for the control bar.
   int BarStripHeight() const;
@@ -160,8 +160,10 @@ class CPlayer : public CWnd {
   int m_nAudioTrack = 0;
   int m_nState = PLAYER_NONE;
 
+  // The contexts made so far; window thread only.
+  uint64_t m_nOpenContexts = 0;
   // The context of the current graph, the one an open worker picks up. Written only on the
   // window thread, always under m_openLock; the worker reads it under the lock.
   std::mutex m_openLock;
-  std::shared_ptr<const plat::OpenContext> m_pOpen;
+  std::shared_ptr<plat::OpenContext> m_pOpen;
 };

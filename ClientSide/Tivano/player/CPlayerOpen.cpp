@@ -41,57 +41,55 @@ void CPlayer::NewOpenContext(IGraphBuilder* pGraph) {
   auto context = std::make_shared<plat::OpenContext>();
   context->graph = pGraph;
   context->player = m_hWnd;
+  context->id = ++m_nOpenContexts;
   std::lock_guard<std::mutex> lock(m_openLock);
   m_pOpen = std::move(context);
 }
 
-std::shared_ptr<const plat::OpenContext> CPlayer::CurrentOpen() {
+std::shared_ptr<plat::OpenContext> CPlayer::CurrentOpen() {
   std::lock_guard<std::mutex> lock(m_openLock);
   return m_pOpen;
 }
 
-LRESULT CPlayer::RunStage(plat::OpenStep& step) {
-  return ::SendMessageA(step.context->player, WM_PLAYER_OPENSTEP, 0, reinterpret_cast<LPARAM>(&step));
+LRESULT CPlayer::RunStage(const plat::OpenContext& context) {
+  return ::SendMessageA(context.player, WM_PLAYER_OPENSTEP, static_cast<WPARAM>(context.id), 0);
 }
 
 BOOL CPlayer::OpenMedia(const char* pszLocator) {
   // From here on the worker uses only the context and its own stack: the engine may be gone by
   // the time a cancelled open comes back from the graph.
-  const std::shared_ptr<const plat::OpenContext> context = CurrentOpen();
+  const std::shared_ptr<plat::OpenContext> context = CurrentOpen();
   if (!context) return FALSE;  // the engine has no window, so nothing can be reported
-  const CString strLocator(pszLocator ? pszLocator : "");
-  plat::OpenStep step;
-  step.context = context.get();
-  step.locator = strLocator;
-  if (!RunStage(step)) return FALSE;
+  plat::OpenStep& step = context->step;
+  step = plat::OpenStep();
+  step.locator = pszLocator ? pszLocator : "";
+  if (!RunStage(*context)) return FALSE;
 
-  // Without a graph the first stage has already failed the open.
-  HRESULT hr = context->graph->RenderFile(strLocator, nullptr);
+  // The first stage fails the open when there is no graph.
+  HRESULT hr = context->graph->RenderFile(step.locator, nullptr);
   CComPtr<IMediaPosition> position;
   if (SUCCEEDED(hr)) hr = context->graph.QueryInterface(&position);
   if (FAILED(hr)) {
     step.stage = plat::OpenStage::Failed;
     step.hr = hr;
-    RunStage(step);
+    RunStage(*context);
     return FALSE;
   }
   step.durationRead = SUCCEEDED(position->get_Duration(&step.duration));
   step.stage = plat::OpenStage::Rendered;
-  return RunStage(step) ? TRUE : FALSE;
+  return RunStage(*context) ? TRUE : FALSE;
 }
 
-BOOL CPlayer::IsCurrentOpen(const plat::OpenContext* context) {
-  std::lock_guard<std::mutex> lock(m_openLock);
-  return context == m_pOpen.get();
-}
-
-BOOL CPlayer::OnOpenStep(plat::OpenStep& step) {
-  if (!IsCurrentOpen(step.context)) return FALSE;
+BOOL CPlayer::OnOpenStep(WPARAM contextId) {
+  // The handler keeps the context, and so the stage, alive whatever happens to the worker.
+  const std::shared_ptr<plat::OpenContext> context = CurrentOpen();
+  if (!context || context->id != contextId) return FALSE;
+  const plat::OpenStep& step = context->step;
   switch (step.stage) {
     case plat::OpenStage::Begin:
       NotifyParent(PN_OPENING, 0);
       // The control's handler may have closed the medium or made a new graph meanwhile.
-      if (!IsCurrentOpen(step.context)) return FALSE;
+      if (CurrentOpen() != context) return FALSE;
       if (!ResolveStreamServer(step.locator)) {
         SetError(IDS_ERR_NOT_FOUND);
         return FALSE;
