@@ -109,4 +109,29 @@ TEST_F(OpenWorkerTest, ACancelledWorkerReportsNothing) {
   EXPECT_THAT(m_script->CallLog(), ::testing::Not(::testing::Contains(::testing::StartsWith("RenderFile"))));
 }
 
+TEST_F(OpenWorkerTest, AWorkerCancelledWhileItsStageIsHandledLeavesTheStageWhole) {
+  ASSERT_TRUE(m_player->CreateGraph());
+  Raise({{EC_SLIDER, 0, 0}});
+  std::atomic<BOOL> result{TRUE};
+  const HWND parent = m_parent.GetSafeHwnd();
+  coretest::TestThread worker([this, parent, &result] {
+    result = m_player->OpenMedia("mms://srv/dir/a.asf");
+    ::PostMessageA(parent, kWorkerDone, 0, 0);
+    return DWORD{0};
+  });
+  // The control gives up on the open while its first stage is being handled, and the worker is
+  // gone before the stage goes on.
+  m_parent.onNote = [&worker](const Note& note) {
+    if (note.code != PN_OPENING) return;
+    EXPECT_TRUE(TerminateThread(worker.Handle(), 1));
+    EXPECT_EQ(WaitForSingleObject(worker.Handle(), INFINITE), WAIT_OBJECT_0);
+  };
+  PumpUntilDone();
+  EXPECT_FALSE(result);
+  EXPECT_THAT(m_parent.notes, ElementsAre(N(PN_OPENING)));
+  // The stage read the streaming locator after its worker had ended.
+  EXPECT_TRUE(m_player->IsSliderEnabled());
+  EXPECT_THAT(m_script->CallLog(), ::testing::Not(::testing::Contains(::testing::StartsWith("RenderFile"))));
+}
+
 }  // namespace
