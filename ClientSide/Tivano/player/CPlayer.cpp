@@ -1,7 +1,6 @@
 // The engine's window, its notifications and its error texts.
 #include "player/CPlayer.h"
 
-#include "platform/ui/MessageApi.h"
 #include "platform/ui/WindowApi.h"
 #include "resources/Resource.h"
 
