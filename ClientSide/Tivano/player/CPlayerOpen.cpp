@@ -1,0 +1,185 @@
+// The life of one medium: creating its graph, opening a locator into it, the start position,
+// closing and releasing.
+//
+// An open runs on the control's worker thread, but everything it changes or reports belongs to
+// the window thread: the worker only renders into the graph of its own context and sends each
+// stage to the engine's window. A stage whose context is no longer the current one (the control
+// made a new graph or closed the medium meanwhile) is dropped there, and a send from a worker the
+// control has cancelled returns at once without being handled, so an open the control gave up on
+// cannot touch the next medium.
+#include <cstdio>
+
+#include "net/WriteTrace.h"
+#include "platform/com/ObjBase.h"
+#include "platform/ui/MessageApi.h"
+#include "player/CPlayer.h"
+#include "player/Locators.h"
+#include "player/RefTime.h"
+#include "resources/Resource.h"
+
+BOOL CPlayer::CreateGraph() {
+  ReleaseGraph();
+  CComPtr<IGraphBuilder> graph;
+  HRESULT hr = CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                                reinterpret_cast<void**>(&graph));
+  if (SUCCEEDED(hr)) {
+    CComPtr<IMediaEventEx> events;
+    hr = graph.QueryInterface(&events);
+    if (SUCCEEDED(hr))
+      hr = events->SetNotifyWindow(plat::OaHwndFromWindow(m_hWnd), WM_GRAPHNOTIFY, 0);
+  }
+  if (FAILED(hr)) {
+    SetError(IDS_ERR_QUARTZ_INIT);
+    return FALSE;
+  }
+  m_pGraph = graph;
+  NewOpenContext(graph);
+  return TRUE;
+}
+
+void CPlayer::NewOpenContext(IGraphBuilder* pGraph) {
+  auto context = std::make_shared<plat::OpenContext>();
+  context->graph = pGraph;
+  context->player = m_hWnd;
+  context->id = ++m_nOpenContexts;
+  std::lock_guard<std::mutex> lock(m_openLock);
+  m_pOpen = std::move(context);
+}
+
+std::shared_ptr<plat::OpenContext> CPlayer::CurrentOpen() {
+  std::lock_guard<std::mutex> lock(m_openLock);
+  return m_pOpen;
+}
+
+LRESULT CPlayer::RunStage(const plat::OpenContext& context) {
+  return ::SendMessageA(context.player, WM_PLAYER_OPENSTEP, static_cast<WPARAM>(context.id), 0);
+}
+
+BOOL CPlayer::OpenMedia(const char* pszLocator) {
+  // From here on the worker uses only the context and its own stack: the engine may be gone by
+  // the time a cancelled open comes back from the graph.
+  const std::shared_ptr<plat::OpenContext> context = CurrentOpen();
+  if (!context) return FALSE;  // the engine has no window, so nothing can be reported
+  plat::OpenStep& step = context->step;
+  step = plat::OpenStep();
+  step.locator = pszLocator ? pszLocator : "";
+  if (!RunStage(*context)) return FALSE;
+
+  // The first stage fails the open when there is no graph.
+  HRESULT hr = context->graph->RenderFile(step.locator, nullptr);
+  CComPtr<IMediaPosition> position;
+  if (SUCCEEDED(hr)) hr = context->graph.QueryInterface(&position);
+  if (FAILED(hr)) {
+    step.stage = plat::OpenStage::Failed;
+    step.hr = hr;
+    RunStage(*context);
+    return FALSE;
+  }
+  step.durationRead = SUCCEEDED(position->get_Duration(&step.duration));
+  step.stage = plat::OpenStage::Rendered;
+  return RunStage(*context) ? TRUE : FALSE;
+}
+
+BOOL CPlayer::OnOpenStep(WPARAM contextId) {
+  // The handler keeps the context, and so the stage, alive whatever happens to the worker.
+  const std::shared_ptr<plat::OpenContext> context = CurrentOpen();
+  if (!context || context->id != contextId) return FALSE;
+  const plat::OpenStep& step = context->step;
+  switch (step.stage) {
+    case plat::OpenStage::Begin:
+      NotifyParent(PN_OPENING, 0);
+      // The control's handler may have closed the medium or made a new graph meanwhile.
+      if (CurrentOpen() != context) return FALSE;
+      if (!ResolveStreamServer(step.locator)) {
+        SetError(IDS_ERR_NOT_FOUND);
+        return FALSE;
+      }
+      WriteTrace(CString("Opening : ") + step.locator);
+      return TRUE;
+    case plat::OpenStage::Failed:
+      ReportError(step.hr, 0);
+      return FALSE;
+    case plat::OpenStage::Rendered:
+      return FinishOpen(step);
+  }
+  return FALSE;
+}
+
+BOOL CPlayer::FinishOpen(const plat::OpenStep& step) {
+  m_dDuration = step.durationRead ? plat::ThroughRefTime(step.duration) : -1;
+  m_bLive = IsLiveLocator(step.locator);
+  if (m_bLive) {
+    m_dDuration = -1;
+    m_bRepeat = TRUE;
+  }
+  if (!SetVideoOwner(FALSE)) {
+    SetError(IDS_ERR_VIDEO_WINDOW);
+    return FALSE;
+  }
+  if (m_bAutoResize || m_bAudioOnly) ResizeTopWindow();
+  m_strMediaURL = step.locator;
+  m_nState = PLAYER_STOPPED;
+  NotifyParent(PN_ANIMATIONSTOP, 0);
+  NotifyParent(PN_OPENED, 0);
+  return TRUE;
+}
+
+void CPlayer::SeekToStartPosition(const char* pszLocator) {
+  if (!m_pGraph || IsDurationUnknown()) return;
+  BOOL bSought = FALSE;
+  CString strValue;
+  if (pszLocator && GetParamValue("POSITION=", pszLocator, strValue)) {
+    long lPosition = 0;
+    if (strValue.Find(':') >= 0) {
+      long lHours = 0, lMinutes = 0, lSeconds = 0;
+      std::sscanf(strValue, "%ld:%ld:%ld", &lHours, &lMinutes, &lSeconds);
+      lPosition = lHours * 3600 + lMinutes * 60 + lSeconds;
+    } else {
+      lPosition = ParseDecimal(strValue) / 1000;
+    }
+    const double dPosition = static_cast<double>(lPosition);
+    const BOOL bAllowed = HasSelection() ? (m_dSelStart <= dPosition && dPosition <= m_dSelEnd)
+                                         : dPosition < m_dDuration;
+    if (bAllowed) {
+      SetPosition(dPosition);
+      bSought = TRUE;
+    }
+  }
+  if (!bSought && m_dSelStart != 0) SetPosition(m_dSelStart);
+}
+
+BOOL CPlayer::CloseMedia() {
+  StopGraph();
+  SetVideoOwner(TRUE);
+  if (CComPtr<IMediaEventEx> events = GraphInterface<IMediaEventEx>())
+    events->SetNotifyWindow(0, WM_GRAPHNOTIFY, 0);
+  ReleaseGraph();
+  NotifyParent(PN_CLOSED, 0);
+  return TRUE;
+}
+
+void CPlayer::ReleaseGraph() {
+  if (m_pGraph) {
+    m_pGraph->Abort();
+    m_pGraph = nullptr;
+  }
+  // An open still running on the old graph keeps its context, and with it the graph, alive
+  // until it has finished; a fresh one makes its remaining stages stale.
+  NewOpenContext(nullptr);
+  m_nState = PLAYER_NONE;
+  m_nRepeatCount = 0;
+  m_dDuration = 0;
+  m_dSelStart = 0;
+  m_dSelEnd = -1;
+  m_nHeldState = 0;
+  m_bAnimation = FALSE;
+  m_bStreamSwitch = FALSE;
+  m_bAudioOnly = FALSE;
+  m_bLive = FALSE;
+  m_bSlider = TRUE;
+  m_sizeVideo = CSize(0, 0);
+  m_sizeDisplay = CSize(0, 0);
+  m_nKaraokeTrack = 0;
+  m_nAudioTrack = 0;
+  m_bAtEnd = FALSE;
+}

@@ -1,0 +1,178 @@
+// The engine on the GStreamer graph and real media from the test-media tool, opened on a worker
+// as the control opens: transport, seeking, the end of the medium, and grabs that show the
+// colour of the second they were taken in. Real clock.
+#include <gmock/gmock.h>
+
+#include <atomic>
+#include <cstdlib>
+
+#include "core/CoreTestSupport.h"
+#include "images/PackedDib.h"
+#include "media/TestMedia.h"
+#include "platform/com/ObjBase.h"
+#include "platform/ui/MessageApi.h"
+#include "player/PlayerFixture.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using namespace playertest;
+
+constexpr UINT kWorkerDone = WM_USER + 0x70;
+
+// What the graph behind CLSID_FilterGraph offers of the video renderer's interfaces.
+bool GraphHasVideoWindow() {
+  CComPtr<IGraphBuilder> graph;
+  if (FAILED(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                              reinterpret_cast<void**>(&graph))))
+    return false;
+  CComPtr<IVideoWindow> window;
+  CComPtr<IBasicVideo> video;
+  return SUCCEEDED(graph.QueryInterface(&window)) && SUCCEEDED(graph.QueryInterface(&video));
+}
+
+// The colour of the middle pixel of a packed DIB of 24 or 32 bits, as 0xRRGGBB.
+DWORD MiddlePixel(const BYTE* dib, size_t bytes) {
+  const std::optional<PackedDibLayout> layout = ReadPackedDib(dib, bytes, DibHeaderRule::AsHeaderSays);
+  if (!layout || (layout->bitCount != 24 && layout->bitCount != 32)) {
+    ADD_FAILURE() << "the frame is no 24- or 32-bit packed DIB";
+    return 0;
+  }
+  const int rows = layout->height < 0 ? -layout->height : layout->height;
+  const BYTE* pixel = layout->pixels + layout->stride * static_cast<size_t>(rows / 2) +
+                      static_cast<size_t>(layout->width / 2) * static_cast<size_t>(layout->bitCount / 8);
+  return static_cast<DWORD>(pixel[2]) << 16 | static_cast<DWORD>(pixel[1]) << 8 | pixel[0];
+}
+
+// Near enough to the pure colour for a lossy codec.
+bool LooksLike(DWORD colour, DWORD pure) {
+  for (int shift : {0, 8, 16}) {
+    const int got = static_cast<int>((colour >> shift) & 0xFF);
+    const int want = static_cast<int>((pure >> shift) & 0xFF);
+    if (got < want - 60 || got > want + 60) return false;
+  }
+  return true;
+}
+
+class RealMediaTest : public coretest::WatchedTest {
+ protected:
+  void SetUp() override {
+    // The machine may have no sound device; a clocked fake sink keeps playback timed.
+    setenv("JOV_AUDIO_SINK", "fakesink sync=true", 1);
+    ASSERT_FALSE(mediatest::TestMediaDir().empty());
+    m_player = std::make_unique<CPlayer>(&m_parent);
+    m_parent.observed = m_player.get();
+    ASSERT_TRUE(m_player->Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 0, 0), &m_parent, IDC_PLAYER_WINDOW));
+    m_player->SetBarHeight(16);
+  }
+  void TearDown() override { m_player.reset(); }
+
+  // Creates the graph and runs the open on a worker, serving its sends meanwhile.
+  BOOL OpenOnWorker(const std::string& locator) {
+    if (!m_player->CreateGraph()) return FALSE;
+    std::atomic<BOOL> result{FALSE};
+    const HWND parent = m_parent.GetSafeHwnd();
+    coretest::TestThread worker([this, &locator, parent, &result] {
+      result = m_player->OpenMedia(locator.c_str());
+      ::PostMessageA(parent, kWorkerDone, 0, 0);
+      return DWORD{0};
+    });
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0 && message.message != kWorkerDone) DispatchMessageA(&message);
+    return result;
+  }
+
+  // Serves the window thread's messages until the graph's completion has reached the engine.
+  void PumpUntilAtEnd() {
+    MSG message;
+    while (!m_player->IsAtEnd() && GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+  }
+
+  static std::string Media(const char* name) { return mediatest::TestMediaDir() + "/" + name; }
+
+  RecordingParent m_parent{320, 257};
+  std::unique_ptr<CPlayer> m_player;
+};
+
+// The opens that succeed need the renderer's video window.
+class RealVideoTest : public RealMediaTest {
+ protected:
+  void SetUp() override {
+    if (!GraphHasVideoWindow())
+      GTEST_SKIP() << "the GStreamer graph answers E_NOINTERFACE for IVideoWindow or IBasicVideo, so no "
+                      "medium can be opened with its video window attached yet";
+    RealMediaTest::SetUp();
+  }
+};
+
+TEST_F(RealVideoTest, OpensPlaysPausesSeeksStopsAndFinishes) {
+  ASSERT_TRUE(OpenOnWorker(Media("colours.ogv")));
+  EXPECT_THAT(m_parent.notes, ElementsAre(N(PN_OPENING), N(PN_ANIMATIONSTOP), N(PN_OPENED)));
+  EXPECT_NEAR(m_player->GetDuration(), 4.0, 0.15);
+  EXPECT_EQ(m_player->GetState(), PLAYER_STOPPED);
+  EXPECT_EQ(m_player->GetVideoSize(), CSize(160, 120));
+
+  m_parent.notes.clear();
+  ASSERT_TRUE(m_player->Play());
+  ASSERT_TRUE(m_player->Pause());
+  ASSERT_TRUE(m_player->SetPosition(2.5));
+  EXPECT_NEAR(m_player->GetPosition(), 2.5, 0.05);
+  ASSERT_TRUE(m_player->Stop());
+  EXPECT_NEAR(m_player->GetPosition(), 0, 0.05);
+  EXPECT_THAT(m_parent.notes, ElementsAre(N(PN_PLAYING), N(PN_SLIDER, 1), N(PN_PAUSED), N(PN_POSITION, 2),
+                                          N(PN_STOPPED, 0)));
+
+  ASSERT_TRUE(m_player->SetPosition(3.7));
+  ASSERT_TRUE(m_player->Play());
+  PumpUntilAtEnd();
+  m_parent.notes.clear();
+  m_player->HandleEndOfMedia();
+  EXPECT_THAT(m_parent.notes, ElementsAre(N(PN_STOPPED, 0), N(PN_FINISHED)));
+  EXPECT_TRUE(m_player->CloseMedia());
+  EXPECT_EQ(m_player->GetState(), PLAYER_NONE);
+}
+
+TEST_F(RealVideoTest, AGrabAtAPositionShowsThatSecondAndLeavesThePlayerPausedWhereItWas) {
+  ASSERT_TRUE(OpenOnWorker(Media("colours.ogv")));
+  ASSERT_TRUE(m_player->Play());
+  ASSERT_TRUE(m_player->Pause());
+  ASSERT_TRUE(m_player->SetPosition(0.5));
+  m_parent.notes.clear();
+  const BYTE* frame = m_player->GrabFrameAt(2.5);
+  ASSERT_NE(frame, nullptr);
+  // Second 2 of the clip is blue.
+  EXPECT_TRUE(LooksLike(MiddlePixel(frame, m_player->GetFrameBytes()), 0x0000FF))
+      << std::hex << MiddlePixel(frame, m_player->GetFrameBytes());
+  EXPECT_THAT(m_parent.notes, ElementsAre(N(PN_POSITION, 2), N(PN_POSITION, 0)));
+  EXPECT_EQ(m_player->GetState(), PLAYER_PAUSED);
+  EXPECT_NEAR(m_player->GetPosition(), 0.5, 0.05);
+}
+
+TEST_F(RealVideoTest, AGrabWhilePlayingKeepsPlaying) {
+  ASSERT_TRUE(OpenOnWorker(Media("colours.ogv")));
+  ASSERT_TRUE(m_player->Play());
+  const BYTE* frame = m_player->GrabCurrentFrame();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_GT(m_player->GetFrameBytes(), sizeof(BITMAPINFOHEADER));
+  EXPECT_EQ(m_player->GetState(), PLAYER_PLAYING);
+}
+
+TEST_F(RealMediaTest, RefusedMediaAreReportedByTheGraphsResult) {
+  struct Row {
+    const char* name;
+    const char* text;
+    LONG value;
+  };
+  const Row rows[] = {{"missing.ogv", "File or Object not found", 0},
+                      {"undecodable.bin", "Internal Error 0x80040240", 1}};
+  for (const Row& row : rows) {
+    m_parent.notes.clear();
+    EXPECT_FALSE(OpenOnWorker(Media(row.name)));
+    EXPECT_THAT(m_parent.notes, ElementsAre(N(PN_OPENING), N(PN_ERROR, row.value))) << row.name;
+    EXPECT_STREQ(m_player->GetErrorText(), row.text);
+    EXPECT_EQ(m_player->GetState(), PLAYER_NONE);
+    m_player->CloseMedia();
+  }
+}
+
+}  // namespace
