@@ -74,6 +74,11 @@ HRESULT COleControl::OnEdit(HWND parent, LPCRECT position) {
   return hr;
 }
 
+HRESULT COleControl::OnProperties(HWND) {
+  // FIXME: the frame that shows property pages is not built yet, so there is nothing to show.
+  return E_NOTIMPL;
+}
+
 HRESULT COleControl::DoVerb(LONG verb, HWND parent, LPCRECT position) {
   switch (verb) {
     case OLEIVERB_PRIMARY:
