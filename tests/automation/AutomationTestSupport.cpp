@@ -1,5 +1,7 @@
 #include "automation/AutomationTestSupport.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <utility>
 
@@ -7,7 +9,9 @@
 #include "platform/core/Threads.h"
 #include "platform/display/HeadlessPresenter.h"
 #include "platform/display/PresenterTable.h"
+#include "platform/gdi/WinGdi.h"
 #include "platform/ui/MessageApi.h"
+#include "platform/ui/Painting.h"
 #include "platform/ui/WindowApi.h"
 #include "platform/ui/WindowClass.h"
 #include "platform/ui/WindowStyles.h"
@@ -93,11 +97,42 @@ void PumpPending() {
   }
 }
 
+namespace {
+
+std::atomic<int> g_hostPaints{0};
+
+LRESULT HostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_PAINT) return DefWindowProcA(window, message, wParam, lParam);
+  ++g_hostPaints;
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(window, &paint);
+  HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+  FillRect(dc, &paint.rcPaint, white);
+  DeleteObject(white);
+  EndPaint(window, &paint);
+  return 0;
+}
+
+LPCSTR HostClass() {
+  static const LPCSTR name = [] {
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = &HostProcedure;
+    windowClass.lpszClassName = "AutomationTestHost";
+    RegisterClassA(&windowClass);
+    return "AutomationTestHost";
+  }();
+  return name;
+}
+
+}  // namespace
+
 HostWindow::HostWindow(const CRect& rect)
-    : m_window(CreateWindowExA(0, AfxRegisterWndClass(0), "host", WS_POPUP | WS_VISIBLE, rect.left, rect.top,
-                               rect.Width(), rect.Height(), nullptr, nullptr, nullptr, nullptr)) {
+    : m_window(CreateWindowExA(0, HostClass(), "host", WS_POPUP | WS_VISIBLE, rect.left, rect.top, rect.Width(),
+                               rect.Height(), nullptr, nullptr, nullptr, nullptr)) {
   EXPECT_NE(m_window, nullptr);
 }
+
+int HostWindow::Paints() { return g_hostPaints; }
 
 HostWindow::~HostWindow() {
   if (m_window) DestroyWindow(m_window);

@@ -69,7 +69,8 @@ class EventSink : public plat::ComObject<IDispatch> {
 // Dispatches what the calling thread's queue holds now, without waiting.
 void PumpPending();
 
-// A top-level window of the host on the calling thread, destroyed with the object.
+// A top-level window of the host on the calling thread, destroyed with the object. It paints
+// itself white and counts its WM_PAINTs.
 class HostWindow {
  public:
   explicit HostWindow(const CRect& rect);
@@ -77,6 +78,7 @@ class HostWindow {
   HostWindow(const HostWindow&) = delete;
   HostWindow& operator=(const HostWindow&) = delete;
   HWND get() const { return m_window; }
+  static int Paints();
 
  private:
   HWND m_window;
