@@ -2,7 +2,10 @@
 // through OnDraw and the base handlers a control chains to.
 #include "platform/com/COleControl.h"
 
+#include <string>
+
 #include "platform/com/AutomationErrors.h"
+#include "platform/com/PropertyPages.h"
 #include "platform/core/Threads.h"
 #include "platform/gdi/CPaintDC.h"
 #include "platform/ui/Focus.h"
@@ -74,9 +77,15 @@ HRESULT COleControl::OnEdit(HWND parent, LPCRECT position) {
   return hr;
 }
 
-HRESULT COleControl::OnProperties(HWND) {
-  // FIXME: the frame that shows property pages is not built yet, so there is nothing to show.
-  return E_NOTIMPL;
+HRESULT COleControl::OnProperties(HWND parent) {
+  ULONG count = 0;
+  LPCLSID pages = GetPropPageIDs(count);
+  if (count == 0 || !pages) return E_NOTIMPL;
+  // The frame is called after the control, as the user knows it: its coclass's description.
+  const plat::TypeLibraryHeader header = GetTypeLibraryHeader();
+  const std::string caption = std::string(header.coclassHelp ? header.coclassHelp : "") + " Properties";
+  IUnknown* self = GetUnknown();
+  return OleCreatePropertyFrame(parent, 0, 0, caption.c_str(), 1, &self, count, pages, 0, 0, nullptr);
 }
 
 HRESULT COleControl::DoVerb(LONG verb, HWND parent, LPCRECT position) {

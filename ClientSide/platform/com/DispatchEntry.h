@@ -8,6 +8,7 @@
 #include <string_view>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "platform/com/Dispatch.h"
 #include "platform/com/DispatchValues.h"
@@ -46,6 +47,9 @@ struct DispatchEntry {
 
   size_t ParamCount() const { return std::char_traits<char>::length(params); }
 };
+
+// The names of a comma-separated list, without the spaces around them.
+std::vector<std::string_view> SplitParamNames(const char* names);
 
 template <typename Pointer>
 struct MemberTraits;

@@ -12,15 +12,9 @@ namespace {
 
 // The position of `name` in a comma-separated list of parameter names, or -1.
 int ParamIndex(const char* names, std::string_view name) {
-  std::string_view rest = names;
-  for (int index = 0; !rest.empty(); ++index) {
-    const size_t comma = rest.find(',');
-    std::string_view item = rest.substr(0, comma);
-    while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
-    while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
-    if (EqualsIgnoringCase(item, name)) return index;
-    if (comma == std::string_view::npos) break;
-    rest.remove_prefix(comma + 1);
+  const std::vector<std::string_view> split = SplitParamNames(names);
+  for (size_t index = 0; index < split.size(); ++index) {
+    if (EqualsIgnoringCase(split[index], name)) return static_cast<int>(index);
   }
   return -1;
 }

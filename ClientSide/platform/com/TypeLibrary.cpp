@@ -9,18 +9,10 @@ std::string TextOr(const char* text) { return text ? text : ""; }
 
 // Pairs each parameter type with its name; a parameter without a name is called after its place.
 std::vector<TypeParam> ParamsOf(const char* types, const char* names) {
+  const std::vector<std::string_view> split = SplitParamNames(names);
   std::vector<TypeParam> params;
-  std::string_view rest = names ? names : "";
   for (size_t index = 0; types[index]; ++index) {
-    std::string name;
-    if (!rest.empty()) {
-      const size_t comma = rest.find(',');
-      std::string_view item = rest.substr(0, comma);
-      while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
-      while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
-      name = item;
-      rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-    }
+    std::string name(index < split.size() ? split[index] : std::string_view());
     if (name.empty()) name = "arg" + std::to_string(index + 1);
     params.push_back(TypeParam{std::move(name), static_cast<VARTYPE>(static_cast<unsigned char>(types[index]))});
   }
