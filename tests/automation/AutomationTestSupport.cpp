@@ -31,6 +31,8 @@ HRESULT Call(IDispatch* object, const char* name, std::initializer_list<CComVari
   std::reverse(reversed.begin(), reversed.end());
   std::vector<VARIANTARG> raw(reversed.begin(), reversed.end());
   DISPPARAMS params{raw.data(), nullptr, static_cast<UINT>(raw.size()), 0};
+  // Invoke treats its result as an empty out-parameter: what it held must be given back first.
+  if (result) result->Clear();
   UINT failed = 0;
   const HRESULT hr = object->Invoke(DispidOf(object, name), IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params,
                                     result, nullptr, &failed);
@@ -51,6 +53,7 @@ HRESULT Put(IDispatch* object, const char* name, const CComVariant& value, int* 
 
 HRESULT Get(IDispatch* object, const char* name, CComVariant* value) {
   DISPPARAMS params{nullptr, nullptr, 0, 0};
+  if (value) value->Clear();
   return object->Invoke(DispidOf(object, name), IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &params, value,
                         nullptr, nullptr);
 }

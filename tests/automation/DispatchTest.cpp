@@ -66,6 +66,7 @@ TEST_F(DispatchTest, PropertiesAreSetAndReadByNameAndByDispid) {
 
   // By DISPID, with the method flag as scripts read properties too.
   DISPPARAMS none{nullptr, nullptr, 0, 0};
+  value.Clear();
   EXPECT_EQ(Dispatch()->Invoke(3, IID_NULL, 0, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &none, &value, nullptr,
                                nullptr),
             S_OK);
