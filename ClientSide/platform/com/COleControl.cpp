@@ -10,17 +10,17 @@
 #include "platform/gdi/CPaintDC.h"
 #include "platform/ui/Focus.h"
 
-COleControl::COleControl() : m_events(plat::MakeComObject<plat::EventConnection>(IID_NULL)) {}
+COleControl::COleControl() = default;
 
 COleControl::~COleControl() {
+  // A host may still hold the connection point; the sinks it holds may hold the host.
   if (m_events) m_events->DisconnectAll();
 }
 
 void COleControl::InitializeIIDs(const IID* dispatchIid, const IID* eventsIid) {
   m_dispatchIid = dispatchIid ? *dispatchIid : IID_NULL;
   m_eventsIid = eventsIid ? *eventsIid : IID_NULL;
-  // Nobody can have connected yet: the connection point is remade for the event interface.
-  m_events = plat::MakeComObject<plat::EventConnection>(m_eventsIid);
+  m_events = m_eventsIid == IID_NULL ? nullptr : plat::MakeComObject<plat::EventConnection>(m_eventsIid);
 }
 
 void COleControl::GetClientRect(LPRECT rect) const {
@@ -113,6 +113,8 @@ HRESULT COleControl::SetObjectRects(LPCRECT position) {
   return S_OK;
 }
 
+// There is no client site to save to, so the save option changes nothing: the host saves
+// through the persistence interfaces before it closes.
 HRESULT COleControl::Close(DWORD) {
   if (m_hWnd) DestroyWindow();
   return S_OK;

@@ -21,8 +21,7 @@ struct COleControl::FireRequest {
 };
 
 HRESULT COleControl::QueryInterface(REFIID riid, void** ppv) {
-  if (ppv && riid != IID_NULL && (riid == m_dispatchIid || riid == m_eventsIid)) {
-    // The event interface is answered too, so a host can ask the control what it fires.
+  if (ppv && riid != IID_NULL && riid == m_dispatchIid) {
     *ppv = static_cast<IDispatch*>(this);
     AddRef();
     return S_OK;
@@ -53,6 +52,8 @@ HRESULT COleControl::FindConnectionPoint(REFIID iid, IConnectionPoint** point) {
 void COleControl::FireEventValues(DISPID dispid, [[maybe_unused]] const char* paramTypes,
                                   std::vector<CComVariant>& values) {
   assert(std::strlen(paramTypes) == values.size() && "FireEvent's VTS_ list does not match its arguments");
+  assert(GetEventMap().Find(dispid) && std::strcmp(GetEventMap().Find(dispid)->params, paramTypes) == 0 &&
+         "FireEvent of an event that the event map does not declare with these parameter types");
   const DWORD windowThread = m_windowThread;
   if (windowThread != 0 && windowThread != GetCurrentThreadId() && m_hWnd) {
     FireRequest request{dispid, &values};
