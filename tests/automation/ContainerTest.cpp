@@ -89,7 +89,7 @@ TEST_F(ContainerTest, AHostCreatesLoadsShowsScriptsAndHearsTheControl) {
   EXPECT_EQ(Put(control, "Volume", CComVariant("30")), S_OK);
   EXPECT_EQ(Call(control, "Open", {CComVariant("clip.mpg")}, &value), S_OK);
   EXPECT_EQ(Describe(value), "I4:1");
-  EXPECT_THAT(Object(control).m_calls, ElementsAre("Volume", "Open(clip.mpg)"));
+  EXPECT_THAT(Object(control).m_calls, ElementsAre("OnCreate 0", "OnSize 160x120", "Volume", "Open(clip.mpg)"));
   EXPECT_EQ(As<IPersistStreamInit>(control)->IsDirty(), S_OK);
 
   Object(control).FireOpen("CLIP.MPG");
@@ -153,6 +153,20 @@ TEST_F(ContainerTest, VerbsActivateGiveFocusHideAndRefuseWhatTheyDoNotKnow) {
   EXPECT_EQ(object->GetMiscStatus(1, &status), S_OK);
   EXPECT_EQ(status, OLEMISC_SIMPLEFRAME) << "the control enabled the simple frame";
   object->Close(OLECLOSE_NOSAVE);
+}
+
+TEST_F(ContainerTest, TheControlsHandlersChainToTheBaseHandlers) {
+  CComPtr<IDispatch> control = Create();
+  HostWindow host(CRect(0, 0, 200, 200));
+  CRect position(0, 0, 100, 80);
+  ASSERT_EQ(As<IOleObject>(control)->DoVerb(OLEIVERB_INPLACEACTIVATE, host.get(), &position), S_OK);
+  HWND window = Object(control).GetSafeHwnd();
+  SendMessageA(window, WM_KEYDOWN, 0x20, 1);
+  SendMessageA(window, WM_TIMER, 100, 0);
+  SendMessageA(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  As<IOleObject>(control)->Close(OLECLOSE_NOSAVE);
+  EXPECT_THAT(Object(control).m_calls, ElementsAre("OnCreate 0", "OnSize 100x80", "OnKeyDown 32", "OnTimer 100",
+                                                   "OnSetCursor 1", "OnDestroy"));
 }
 
 TEST_F(ContainerTest, WithoutNoFlickerActivateTheHostRepaintsUnderTheControlWhenItActivates) {

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <utility>
 
 #include "automation/AutomationTestSupport.h"
 #include "automation/TestControl.h"
@@ -30,6 +31,23 @@ std::vector<std::string> Summary(const std::vector<ReceivedEvent>& events) {
   }
   return lines;
 }
+
+// A sink that disconnects itself when it receives its first event.
+class LeavingSink : public EventSink {
+ public:
+  LeavingSink(EventLog& log, IConnectionPoint* point) : EventSink("leaving", log), m_point(point) {}
+  DWORD m_cookie = 0;
+
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,
+                                   VARIANT* result, EXCEPINFO* exception, UINT* argError) override {
+    const HRESULT hr = EventSink::Invoke(member, riid, lcid, flags, params, result, exception, argError);
+    if (m_cookie) m_point->Unadvise(std::exchange(m_cookie, 0));
+    return hr;
+  }
+
+ private:
+  CComPtr<IConnectionPoint> m_point;
+};
 
 class EventTest : public autotest::WatchedTest {
  protected:
@@ -63,6 +81,16 @@ TEST_F(EventTest, EverySinkGetsEachEventInTheOrderItConnected) {
   EXPECT_EQ(m_point->Unadvise(second), CONNECT_E_NOCONNECTION);
   m_control->FirePlay();
   EXPECT_THAT(Summary(m_log.Take()), ElementsAre("first 2"));
+}
+
+TEST_F(EventTest, ASinkThatDisconnectsDuringAnEventLeavesTheOthersTheirShare) {
+  CComPtr<LeavingSink> leaving = plat::MakeComObject<LeavingSink>(m_log, m_point);
+  ASSERT_EQ(m_point->Advise(leaving->GetUnknown(), &leaving->m_cookie), S_OK);
+  Connect("staying");
+  leaving.Release();  // the connection point holds it now
+  m_control->FirePlay();
+  m_control->FirePlay();
+  EXPECT_THAT(Summary(m_log.Take()), ElementsAre("leaving 2", "staying 2", "staying 2"));
 }
 
 TEST_F(EventTest, OnlyTheEventInterfaceHasAConnectionPointAndSinksMustBeDispatchable) {

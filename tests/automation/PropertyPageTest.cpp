@@ -88,6 +88,7 @@ TEST_F(PropertyPageTest, ThePropertiesVerbShowsThePagesAndApplyingSetsTheControl
   CRect position(0, 0, 100, 100);
   ASSERT_EQ(m_control->DoVerb(OLEIVERB_INPLACEACTIVATE, host.get(), &position), S_OK);
   m_control->m_propPageCount = 1;
+  m_control->m_calls.clear();
   EXPECT_EQ(m_control->DoVerb(OLEIVERB_PROPERTIES, host.get(), nullptr), S_OK);
   EXPECT_THAT(m_record.calls, ElementsAre("SetObjects 1", "Activate", "Apply", "Apply", "Deactivate"));
   EXPECT_EQ(m_record.frameCaption, "Test control Properties");

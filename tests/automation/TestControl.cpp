@@ -125,6 +125,38 @@ HRESULT CTestCtrl::OnProperties(HWND parent) {
   return COleControl::OnProperties(parent);
 }
 
+int CTestCtrl::OnCreate(LPCREATESTRUCT create) {
+  const int result = COleControl::OnCreate(create);
+  m_calls.push_back("OnCreate " + std::to_string(result));
+  return result;
+}
+
+void CTestCtrl::OnSize(UINT type, int cx, int cy) {
+  COleControl::OnSize(type, cx, cy);
+  m_calls.push_back("OnSize " + std::to_string(cx) + "x" + std::to_string(cy));
+}
+
+void CTestCtrl::OnDestroy() {
+  m_calls.push_back("OnDestroy");
+  COleControl::OnDestroy();
+}
+
+BOOL CTestCtrl::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
+  const BOOL result = COleControl::OnSetCursor(wnd, hitTest, message);
+  m_calls.push_back("OnSetCursor " + std::to_string(result));
+  return result;
+}
+
+void CTestCtrl::OnKeyDown(UINT key, UINT repeatCount, UINT flags) {
+  m_calls.push_back("OnKeyDown " + std::to_string(key));
+  COleControl::OnKeyDown(key, repeatCount, flags);
+}
+
+void CTestCtrl::OnTimer(UINT_PTR id) {
+  m_calls.push_back("OnTimer " + std::to_string(id));
+  COleControl::OnTimer(id);
+}
+
 plat::TypeLibraryHeader CTestCtrl::GetTypeLibraryHeader() const {
   return plat::TypeLibraryHeader{LIBID_TestCtrl,
                                  1,

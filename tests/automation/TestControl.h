@@ -88,6 +88,13 @@ class CTestCtrl : public COleControl {
 
  protected:
   HRESULT OnProperties(HWND parent) override;
+  // Each records itself ("OnKeyDown 32") and chains to the base, as a real control does.
+  int OnCreate(LPCREATESTRUCT create) override;
+  void OnSize(UINT type, int cx, int cy) override;
+  void OnDestroy() override;
+  BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override;
+  void OnKeyDown(UINT key, UINT repeatCount, UINT flags) override;
+  void OnTimer(UINT_PTR id) override;
 };
 
 }  // namespace autotest
