@@ -51,6 +51,16 @@ TEST_F(PersistenceTest, PageParametersLoadIntoThePropertiesWithoutRunningNotific
   EXPECT_EQ(m_control->IsDirty(), S_FALSE) << "a control is clean right after it was loaded";
 }
 
+TEST_F(PersistenceTest, TheVersionOfLoadedStateIsKnownToTheExchange) {
+  EXPECT_EQ(m_control->Load(PageParameters({{"Volume", "1"}}), nullptr), S_OK);
+  EXPECT_EQ(m_control->m_loadedVersion, COleControl::kDefaultVersion) << "state without a version is the control's";
+  EXPECT_EQ(m_control->Load(PageParameters({{"_Version", "131072"}, {"Volume", "2"}}), nullptr), S_OK);
+  EXPECT_EQ(m_control->m_loadedVersion, 0x20000u);
+  EXPECT_EQ(m_control->m_nVolume, 2) << "the control converts other versions";
+  EXPECT_EQ(m_control->InitNew(), S_OK);
+  EXPECT_EQ(m_control->m_loadedVersion, COleControl::kDefaultVersion);
+}
+
 TEST_F(PersistenceTest, AValueThatDoesNotConvertResetsThePropertiesAndTheLoadGoesOn) {
   CComPtr<plat::MemoryPropertyBag> bag =
       PageParameters({{"ShowBar", "0"}, {"MediaURL", "a.mpg"}, {"Start", "soon"}, {"Volume", "80"}, {"Color", "#FF0000"}});

@@ -86,6 +86,7 @@ void CTestCtrl::Reset() { m_calls.push_back("Reset"); }
 
 void CTestCtrl::DoPropExchange(CPropExchange* exchange) {
   ExchangeVersion(exchange, kDefaultVersion);
+  m_loadedVersion = exchange->GetVersion();
   COleControl::DoPropExchange(exchange);
   // Like the player, the control reads its properties but never writes them.
   if (!exchange->IsLoading()) return;

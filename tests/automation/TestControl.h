@@ -52,6 +52,8 @@ class CTestCtrl : public COleControl {
   COLORREF m_crFill = RGB(0, 0, 255);
   DWORD m_extraFlags = 0;
   ULONG m_propPageCount = 0;
+  // The version the last exchange reported after ExchangeVersion.
+  DWORD m_loadedVersion = 0;
 
   void OnShowBarChanged();
   void OnMediaURLChanged();

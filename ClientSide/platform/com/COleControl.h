@@ -137,7 +137,13 @@ class COleControl : public CWnd,
   template <typename Arg>
   static void EventArgument(Arg&& arg, const char* paramTypes, size_t index, std::vector<CComVariant>& values) {
     const VARTYPE type = static_cast<VARTYPE>(static_cast<unsigned char>(paramTypes[index]));
-    plat::ValueCodec<std::decay_t<Arg>>::ToVariant(arg, type, &values[index]);
+    if constexpr (std::is_same_v<std::decay_t<Arg>, VARIANT>) {
+      // The caller keeps its VARIANT: the event gets a copy.
+      CComVariant copy(arg);
+      plat::ValueCodec<VARIANT>::ToVariant(copy, type, &values[index]);
+    } else {
+      plat::ValueCodec<std::decay_t<Arg>>::ToVariant(arg, type, &values[index]);
+    }
   }
   void FireEventValues(DISPID dispid, const char* paramTypes, std::vector<CComVariant>& values);
   void FireOnThisThread(DISPID dispid, std::vector<CComVariant>& values);
@@ -151,7 +157,6 @@ class COleControl : public CWnd,
   std::shared_ptr<const plat::TypeLibrary> m_typeLibrary;  // built on first request
   BOOL m_bSimpleFrame = FALSE;
   BOOL m_bModified = FALSE;
-  DWORD m_dwVersionLoaded = 0;
   CRect m_rcPos;  // where the host put the control, in its parent's client coordinates
   // The thread that owns the control's window, 0 while it has none: FireEvent reads it from any
   // thread to decide whether it must hand the event over.

@@ -16,10 +16,9 @@ void COleControl::OnResetState() {
 
 BOOL COleControl::ExchangeVersion(CPropExchange* exchange, DWORD defaultVersion, BOOL convert) {
   if (!exchange) return FALSE;
-  DWORD version = exchange->IsLoading() ? defaultVersion : m_dwVersionLoaded ? m_dwVersionLoaded : defaultVersion;
-  const BOOL exchanged = exchange->ExchangeVersion(version, defaultVersion, convert);
-  if (exchange->IsLoading()) m_dwVersionLoaded = version;
-  return exchanged;
+  // State is always saved in the control's own version; the loaded one is the exchange's.
+  DWORD version = defaultVersion;
+  return exchange->ExchangeVersion(version, defaultVersion, convert);
 }
 
 HRESULT COleControl::InitNew() {

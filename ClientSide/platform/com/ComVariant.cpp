@@ -24,6 +24,12 @@ CComVariant::CComVariant(int32_t value) {
   lVal = value;
 }
 
+CComVariant::CComVariant(long value) {
+  VariantInit(this);
+  vt = VT_I4;
+  lVal = static_cast<LONG>(value);
+}
+
 CComVariant::CComVariant(int16_t value) {
   VariantInit(this);
   vt = VT_I2;

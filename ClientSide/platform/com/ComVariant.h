@@ -15,6 +15,8 @@ class CComVariant : public VARIANT {
   // One constructor per automation type; a bool is VT_BOOL, an int VT_I4, a short VT_I2.
   CComVariant(bool value);
   CComVariant(int32_t value);
+  // A long of the 64-bit platform is still automation's 32-bit VT_I4.
+  CComVariant(long value);
   CComVariant(int16_t value);
   CComVariant(double value);
   // VT_BSTR; a NULL text is the empty string.
