@@ -149,9 +149,7 @@ TEST_F(ContainerTest, VerbsActivateGiveFocusHideAndRefuseWhatTheyDoNotKnow) {
   EXPECT_EQ(object->DoVerb(OLEIVERB_SHOW, nullptr, nullptr), S_OK);
   EXPECT_TRUE(IsWindowVisible(window));
   EXPECT_EQ(object->DoVerb(42, nullptr, nullptr), OLEOBJ_S_INVALIDVERB);
-  DWORD status = 0;
-  EXPECT_EQ(object->GetMiscStatus(1, &status), S_OK);
-  EXPECT_EQ(status, OLEMISC_SIMPLEFRAME) << "the control enabled the simple frame";
+  EXPECT_EQ(Object(control).GetMiscStatus(), OLEMISC_SIMPLEFRAME) << "the control enabled the simple frame";
   object->Close(OLECLOSE_NOSAVE);
 }
 

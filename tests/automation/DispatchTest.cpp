@@ -160,6 +160,10 @@ TEST_F(DispatchTest, CallsThatDoNotFitAreRefusedWithTheirErrors) {
             DISP_E_MEMBERNOTFOUND)
       << "a method is not read as a property";
 
+  EXPECT_EQ(Dispatch()->Invoke(1, IID_IDispatch, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr),
+            DISP_E_UNKNOWNINTERFACE)
+      << "automation callers pass IID_NULL";
+
   CComVariant extra(1.0);
   DISPPARAMS oneArg{&extra, nullptr, 1, 0};
   EXPECT_EQ(Dispatch()->Invoke(1, IID_NULL, 0, DISPATCH_PROPERTYGET, &oneArg, &result, nullptr, nullptr),

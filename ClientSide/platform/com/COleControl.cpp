@@ -46,12 +46,6 @@ LPCLSID COleControl::GetPropPageIDs(ULONG& count) {
   return nullptr;
 }
 
-HRESULT COleControl::GetMiscStatus(DWORD, DWORD* status) {
-  if (!status) return E_POINTER;
-  *status = GetMiscStatus();
-  return S_OK;
-}
-
 HRESULT COleControl::ActivateInPlace(HWND parent, LPCRECT position) {
   if (position) m_rcPos = *position;
   if (m_hWnd) {

@@ -64,6 +64,7 @@ class COleControl : public CWnd,
   // Repaints the control: the whole of it for a NULL rect.
   void InvalidateControl(LPCRECT rect = nullptr, BOOL erase = TRUE);
   virtual DWORD GetControlFlags();
+  // The OLEMISC_ bits the control's registration reports.
   virtual DWORD GetMiscStatus();
   // The property pages the "properties" verb shows; count receives their number.
   virtual LPCLSID GetPropPageIDs(ULONG& count);
@@ -102,7 +103,6 @@ class COleControl : public CWnd,
   HRESULT STDMETHODCALLTYPE DoVerb(LONG verb, HWND parent, LPCRECT position) override;
   HRESULT STDMETHODCALLTYPE SetObjectRects(LPCRECT position) override;
   HRESULT STDMETHODCALLTYPE Close(DWORD saveOption) override;
-  HRESULT STDMETHODCALLTYPE GetMiscStatus(DWORD aspect, DWORD* status) override;
 
   // IProvideTypeLibrary.
   HRESULT STDMETHODCALLTYPE GetTypeLibrary(std::shared_ptr<const plat::TypeLibrary>* library) override;

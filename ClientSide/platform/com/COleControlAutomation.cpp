@@ -29,12 +29,15 @@ HRESULT COleControl::QueryInterface(REFIID riid, void** ppv) {
   return ComObject::QueryInterface(riid, ppv);
 }
 
-HRESULT COleControl::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
+// Automation reserves riid: every caller passes IID_NULL.
+HRESULT COleControl::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
+  if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
   return GetDispatchMap().GetIDsOfNames(names, count, ids);
 }
 
-HRESULT COleControl::Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+HRESULT COleControl::Invoke(DISPID member, REFIID riid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
                             EXCEPINFO*, UINT* argError) {
+  if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
   // Keeps the control alive while a member runs, whatever the member or a sink releases.
   CComPtr<IDispatch> self(static_cast<IDispatch*>(this));
   return GetDispatchMap().Invoke(*this, member, flags, params, result, argError);

@@ -2,7 +2,8 @@
 // IOleObject as the layer's hosts use it: the verbs that activate a control in place inside a
 // window of the host (which makes the control's own window there), show its property pages or
 // hide it, moving it, and closing it (which destroys its window). The verb numbers and the
-// miscellaneous status bits are the platform's. Called on the thread that owns the host window.
+// miscellaneous status bits (which a control's registration reports) are the platform's.
+// Called on the thread that owns the host window.
 #include "platform/com/Unknown.h"
 #include "platform/core/Geometry.h"
 
@@ -39,7 +40,6 @@ struct IOleObject : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE SetObjectRects(LPCRECT position) = 0;
   // Deactivates: the control's window is destroyed. The object stays usable.
   virtual HRESULT STDMETHODCALLTYPE Close(DWORD saveOption) = 0;
-  virtual HRESULT STDMETHODCALLTYPE GetMiscStatus(DWORD aspect, DWORD* status) = 0;
 
  protected:
   ~IOleObject() = default;
