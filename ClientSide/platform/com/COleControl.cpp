@@ -115,7 +115,11 @@ HRESULT COleControl::Close(DWORD) {
 }
 
 int COleControl::OnCreate(LPCREATESTRUCT create) {
-  m_windowThread = GetCurrentThreadId();
+  {
+    std::lock_guard lock(m_windowMutex);
+    m_eventWindow = GetSafeHwnd();
+    m_windowThread = GetCurrentThreadId();
+  }
   return CWnd::OnCreate(create);
 }
 
@@ -128,7 +132,11 @@ void COleControl::OnSize(UINT type, int cx, int cy) {
 }
 
 void COleControl::OnDestroy() {
-  m_windowThread = 0;
+  {
+    std::lock_guard lock(m_windowMutex);
+    m_eventWindow = nullptr;
+    m_windowThread = 0;
+  }
   CWnd::OnDestroy();
 }
 

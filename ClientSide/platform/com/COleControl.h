@@ -6,8 +6,8 @@
 // The reference count owns the object; the host closes it (IOleObject::Close) before the last
 // Release. Everything runs on the thread that owns the host window, except FireEvent, which may
 // be called from any thread and always reaches the sinks on the window's thread.
-#include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/com/CPropExchange.h"
@@ -158,7 +158,9 @@ class COleControl : public CWnd,
   BOOL m_bSimpleFrame = FALSE;
   BOOL m_bModified = FALSE;
   CRect m_rcPos;  // where the host put the control, in its parent's client coordinates
-  // The thread that owns the control's window, 0 while it has none: FireEvent reads it from any
-  // thread to decide whether it must hand the event over.
-  std::atomic<DWORD> m_windowThread{0};
+  // --- Guarded by m_windowMutex: FireEvent reads them on any thread to decide where the sinks
+  // are called. The window and its thread, both null while the control has no window.
+  std::mutex m_windowMutex;
+  HWND m_eventWindow = nullptr;
+  DWORD m_windowThread = 0;
 };

@@ -7,6 +7,7 @@
 #include "platform/com/AutomationErrors.h"
 #include "platform/com/COleControl.h"
 #include "platform/core/Threads.h"
+#include "platform/ui/MessageApi.h"
 
 namespace {
 
@@ -57,10 +58,15 @@ void COleControl::FireEventValues(DISPID dispid, [[maybe_unused]] const char* pa
   assert(std::strlen(paramTypes) == values.size() && "FireEvent's VTS_ list does not match its arguments");
   assert(GetEventMap().Find(dispid) && std::strcmp(GetEventMap().Find(dispid)->params, paramTypes) == 0 &&
          "FireEvent of an event that the event map does not declare with these parameter types");
-  const DWORD windowThread = m_windowThread;
-  if (windowThread != 0 && windowThread != GetCurrentThreadId() && m_hWnd) {
+  HWND window = nullptr;
+  {
+    std::lock_guard lock(m_windowMutex);
+    if (m_windowThread != GetCurrentThreadId()) window = m_eventWindow;
+  }
+  if (window) {
+    // A window destroyed meanwhile answers nothing: the control is going, and so is the event.
     FireRequest request{dispid, &values};
-    SendMessage(kFireEventMessage, 0, reinterpret_cast<LPARAM>(&request));
+    ::SendMessageA(window, kFireEventMessage, 0, reinterpret_cast<LPARAM>(&request));
     return;
   }
   FireOnThisThread(dispid, values);
