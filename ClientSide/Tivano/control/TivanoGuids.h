@@ -1,8 +1,7 @@
 #pragma once
-// The module's own identifiers: its type library, the control's dispatch interface _DTivano and event
-// interface _DTivanoEvents,
-// the control class and its property page. Chosen once; registration, the type library, the
-// class factories and the container all read them from here, so they can never disagree.
+// The module's own identifiers: its type library, the control's dispatch interface _DTivano, its
+// event interface _DTivanoEvents, the control class and its property page. Chosen once;
+// registration, the type library, the class factories and the container all read them from here.
 #include "platform/com/Guid.h"
 
 inline constexpr GUID LIBID_JOVPlayer1 = {
