@@ -58,7 +58,7 @@ TEST(LocatorTest, ParamValueSkipsSeparatorsAndStopsAtDelimiters) {
       {"PORT=", "X?PORT=8/9", TRUE, "8"},
       {"PORT=", "X?PORT=8 9", TRUE, "8"},
       {"PORT=", "X?port=8", FALSE, "untouched"},  // the key is case-sensitive
-      {"PORT=", "X?PORT=", FALSE, "untouched"},   // nothing follows the key
+      {"PORT=", "X?PORT=", FALSE, ""},            // nothing follows the key: emptied
   };
   for (const Row& row : rows) {
     CString value("untouched");

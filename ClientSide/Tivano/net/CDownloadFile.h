@@ -45,7 +45,8 @@ class CDownloadFile {
   // The value that follows the first occurrence of the key in the text (case-sensitive): after
   // any of " \t=:?;", the first character whatever it is unless it is a NUL, ",", "&" or "/",
   // then up to one of those or white space. FALSE, the value untouched, when the key is missing.
-  BOOL GetHeaderValue(CString strKey, CString strText, CString& strValue);
+  // The playback engine reads locator parameters with the same rule.
+  static BOOL GetHeaderValue(CString strKey, CString strText, CString& strValue);
 
   // Proxy discovery from the default browser's settings: TRUE when a proxy was found. The
   // outputs stay untouched when the browser has no proxy turned on.

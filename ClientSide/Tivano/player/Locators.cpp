@@ -1,6 +1,6 @@
 #include "player/Locators.h"
 
-#include <cstring>
+#include "net/CDownloadFile.h"
 
 namespace {
 
@@ -39,21 +39,5 @@ int ParseDecimal(const char* text) {
 }
 
 BOOL GetParamValue(CString strKey, CString strText, CString& strValue) {
-  const int keyStart = strText.Find(strKey);
-  if (keyStart < 0) return FALSE;
-  const std::string& text = strText.str();
-  size_t at = static_cast<size_t>(keyStart + strKey.GetLength());
-  if (at >= text.size()) return FALSE;
-  auto isStop = [](char c) { return c == '\0' || std::strchr(",&/", c) != nullptr; };
-  auto isSpace = [](char c) { return c != '\0' && std::strchr(" \t\r\n\v\f", c) != nullptr; };
-  while (at < text.size() && text[at] != '\0' && std::strchr(" \t=:?;", text[at])) ++at;
-  CString value;
-  // The first character of the value is taken even when it is white space; only the stops end
-  // the value before it starts.
-  if (at < text.size() && !isStop(text[at])) {
-    value += text[at];
-    for (++at; at < text.size() && !isStop(text[at]) && !isSpace(text[at]); ++at) value += text[at];
-  }
-  strValue = value;
-  return TRUE;
+  return CDownloadFile::GetHeaderValue(strKey, strText, strValue);
 }

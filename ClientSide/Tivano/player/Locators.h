@@ -16,5 +16,6 @@ int ParseDecimal(const char* text);
 // The value after the first occurrence of the key in the text (case-sensitive): any of
 // " \t=:?;" is skipped, then the first character is taken whatever it is unless it is a NUL, ","
 // "&" or "/", and the value runs up to one of those or white space. FALSE, with the value
-// untouched, when the key is missing or nothing follows it.
+// untouched, when the key is missing; FALSE with the value emptied when nothing follows the key.
+// The rule is the fetcher's header rule (CDownloadFile::GetHeaderValue).
 BOOL GetParamValue(CString strKey, CString strText, CString& strValue);
