@@ -9,6 +9,7 @@
 
 #include "platform/display/HeadlessPresenter.h"
 #include "platform/display/PresenterTable.h"
+#include "platform/display/SurfacePng.h"
 #include "platform/gdi/CDC.h"
 #include "platform/ui/MessageApi.h"
 #include "platform/ui/WindowApi.h"
@@ -145,11 +146,19 @@ std::string ReferencePath(const std::string& name) {
   return here.substr(0, here.rfind('/')) + "/reference/" + name + ".png";
 }
 
-void Snapshot(HWND top, const std::string& name) {
+void Snapshot(const plat::Surface& pixels, const std::string& name) {
   const char* dir = std::getenv("JOV_WIDGETS_SNAPSHOT_DIR");
   if (!dir || !*dir) return;
-  EXPECT_TRUE(Headless().WritePng(top, std::string(dir) + "/" + name + ".png"));
+  EXPECT_TRUE(plat::WriteSurfacePng(pixels, std::string(dir) + "/" + name + ".png"));
+  // An enlarged copy as well: a 16-pixel bar is hard to judge at its own size.
+  constexpr int kScale = 4;
+  std::shared_ptr<plat::Surface> big = plat::Surface::Create(pixels.Width() * kScale, pixels.Height() * kScale);
+  for (int y = 0; y < big->Height(); ++y)
+    for (int x = 0; x < big->Width(); ++x) big->SetPixelAt(x, y, pixels.PixelAt(x / kScale, y / kScale));
+  EXPECT_TRUE(plat::WriteSurfacePng(*big, std::string(dir) + "/" + name + "_x4.png"));
 }
+
+void Snapshot(HWND top, const std::string& name) { Snapshot(*Shown(top), name); }
 
 std::string Difference(const plat::Surface& expected, const plat::Surface& actual) {
   if (expected.Width() != actual.Width() || expected.Height() != actual.Height())
@@ -165,6 +174,27 @@ std::string Difference(const plat::Surface& expected, const plat::Surface& actua
     }
   }
   return {};
+}
+
+std::string ShownDigits(const plat::Surface& pixels, int left, COLORREF lit) {
+  // At the bar's size: segment length 4, thickness 1; one probe pixel inside each stroke.
+  const struct {
+    BYTE bit;
+    int dx, y;
+  } probes[] = {{0x80, 2, 1}, {0x40, 5, 3}, {0x20, 5, 9}, {0x10, 2, 12}, {0x08, 1, 9}, {0x04, 1, 3}, {0x02, 2, 7}};
+  static const std::map<BYTE, char> kDigits = {{0xFC, '0'}, {0x60, '1'}, {0xDA, '2'}, {0xF2, '3'}, {0x66, '4'},
+                                              {0xB6, '5'}, {0xBE, '6'}, {0xE0, '7'}, {0xFE, '8'}, {0xF6, '9'}};
+  std::string text;
+  const int starts[] = {0, 8, 18, 26, 36, 44};
+  for (int i = 0; i < 6; ++i) {
+    if (i == 2 || i == 4) text += ':';
+    BYTE mask = 0;
+    for (const auto& probe : probes)
+      if (pixels.PixelAt(left + starts[i] + probe.dx, probe.y) == lit) mask |= probe.bit;
+    auto digit = kDigits.find(mask);
+    text += mask == 0 ? ' ' : digit == kDigits.end() ? '?' : digit->second;
+  }
+  return text;
 }
 
 void BarTest::SetUp() {

@@ -78,11 +78,17 @@ std::shared_ptr<plat::Surface> Shown(HWND top);
 std::shared_ptr<plat::Surface> ReadPng(const std::string& path);
 // tests/widgets/reference/<name>.png beside this source file.
 std::string ReferencePath(const std::string& name);
-// Writes what the screen shows of `top` as <JOV_WIDGETS_SNAPSHOT_DIR>/<name>.png, when that
-// variable names a folder, for looking at the pictures.
+// Writes what the screen shows of `top` (or a surface) as <JOV_WIDGETS_SNAPSHOT_DIR>/<name>.png,
+// and four times enlarged as <name>_x4.png, when that variable names a folder, for looking.
 void Snapshot(HWND top, const std::string& name);
+void Snapshot(const plat::Surface& pixels, const std::string& name);
 // Empty when both surfaces hold the same pixels; else where they first differ.
 std::string Difference(const plat::Surface& expected, const plat::Surface& actual);
+
+// Reads the seven-segment time the bar's display shows from its left edge `left`, as "hh:mm:ss":
+// each digit from the segments in the colour `lit`, ' ' where none is lit, '?' for a mask that
+// is no digit.
+std::string ShownDigits(const plat::Surface& pixels, int left, COLORREF lit);
 
 // A 400 x 16 bar at the top of a 400 x 40 parent whose client area starts at screen (100, 100),
 // all items enabled and painted, the pointer parked away from it.
