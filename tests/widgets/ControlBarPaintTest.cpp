@@ -33,6 +33,33 @@ TEST_F(ControlBarPaintTest, ItemsOfA400PixelBarAreLaidOutFromBothEnds) {
   EXPECT_EQ(m_bar.GetItemRect(BarItemTime), CRect(340, 0, 400, 16));
 }
 
+TEST_F(ControlBarPaintTest, EdgePixelsBelongToTheItemOnTheirLeftAndOnlyXCounts) {
+  const struct {
+    int x;
+    int item;
+  } cases[] = {{-1, BarItemNone},   {0, BarItemPlayPause}, {32, BarItemPlayPause}, {33, BarItemStop},
+               {48, BarItemStop},   {49, BarItemSeek},     {324, BarItemSeek},      {325, BarItemTime},
+               {384, BarItemTime},  {385, BarItemVolume},  {400, BarItemVolume},    {401, BarItemNone}};
+  for (const auto& c : cases)
+    for (int y : {-50, 8, 70}) EXPECT_EQ(m_bar.HitTest(CPoint(c.x, y)), c.item) << c.x << "," << y;
+}
+
+TEST_F(ControlBarPaintTest, ABarNarrowerThanItsFixedItemsHasNoSeekArea) {
+  m_bar.SetRange(0, 100);
+  m_bar.SetPosition(50);
+  m_bar.MoveWindow(0, 0, 100, 16);
+  PumpPending();
+  Snapshot(m_parent->Handle(), "bar_narrow_100");
+  EXPECT_EQ(m_bar.GetItemRect(BarItemSeek), CRect(48, 0, 24, 16));
+  for (int x = -1; x <= 101; ++x) EXPECT_NE(m_bar.HitTest(CPoint(x, 8)), BarItemSeek) << x;
+  // The time display and the volume button draw over the buttons on their left; no thumb.
+  EXPECT_EQ(ShownDigits(*Shown(m_parent->Handle()), 24, kDigits), "00:00:50");
+  EXPECT_EQ(Pixel(89, 8), RGB(255, 255, 0));
+  for (int x = 0; x < 100; ++x) EXPECT_NE(Pixel(x, 8), RGB(255, 128, 128)) << x;
+  m_bar.SetPosition(60);
+  EXPECT_EQ(ShownDigits(*Shown(m_parent->Handle()), 24, kDigits), "00:01:00");
+}
+
 TEST_F(ControlBarPaintTest, AFullRepaintLaysTheGradientRowByRow) {
   m_bar.EnableAll();
   for (int row = 0; row < 16; ++row) {
