@@ -163,19 +163,24 @@ TEST_F(ControlBarInputTest, HoverAndPressShadeTheItemUnderThePointer) {
 
 class ControlBarBlinkTest : public BarTest {
  protected:
-  // Pixels of the time display that carry a blue tint, and those that differ from the plain
-  // gradient at all.
-  void CountInk(int* blue, int* any) const {
+  // Pixels of the time display in exactly `colour` where the gradient is another colour.
+  int InkOf(COLORREF colour) const {
     std::shared_ptr<plat::Surface> shown = Shown(m_parent->Handle());
-    *blue = *any = 0;
+    int count = 0;
     for (int y = 0; y < 16; ++y) {
       const BYTE v = static_cast<BYTE>(y < 8 ? MulDiv(y, 128, 8) : 128 - MulDiv(y - 8, 128, 8));
-      for (int x = 324; x < 384; ++x) {
-        const COLORREF pixel = shown->PixelAt(x, y);
-        if (GetBValue(pixel) > GetRValue(pixel) + 20) ++*blue;
-        if (pixel != RGB(v, v, v)) ++*any;
-      }
+      for (int x = 324; x < 384; ++x) count += shown->PixelAt(x, y) == colour && colour != RGB(v, v, v);
     }
+    return count;
+  }
+
+  // Pixels of the time display that are not a neutral grey.
+  int Tinted() const {
+    std::shared_ptr<plat::Surface> shown = Shown(m_parent->Handle());
+    int count = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 324; x < 384; ++x) count += GetBValue(shown->PixelAt(x, y)) != GetRValue(shown->PixelAt(x, y));
+    return count;
   }
 
   std::vector<COLORREF> TimePixels() const {
@@ -198,19 +203,17 @@ TEST_F(ControlBarBlinkTest, TheBufferingTextBlinksBetweenTwoColoursUntilStopped)
   m_bar.EnableAll();
   m_bar.StartBuffering("Buffering");
   EXPECT_EQ(ShownDigits(*Shown(m_parent->Handle()), 324, kDigits), "00:00:00") << "nothing shows before the first tick";
-  int blue = 0, any = 0;
+  constexpr COLORREF kDim = RGB(96, 96, 96);
   Tick();
   Snapshot(m_parent->Handle(), "bar_buffering_bright");
-  CountInk(&blue, &any);
-  EXPECT_GT(blue, 10);
+  EXPECT_GT(InkOf(kDigits), 0) << "the first period starts bright";
   const std::vector<COLORREF> bright = TimePixels();
   // A second start while the timer runs keeps the text.
   m_bar.StartBuffering("Connecting");
   Tick();
   Snapshot(m_parent->Handle(), "bar_buffering_dim");
-  CountInk(&blue, &any);
-  EXPECT_EQ(blue, 0);
-  EXPECT_GT(any, 10) << "the dim phase still shows the text";
+  EXPECT_GT(InkOf(kDim), 0);
+  EXPECT_EQ(Tinted(), 0);
   Tick();
   EXPECT_EQ(TimePixels(), bright);
 
@@ -223,9 +226,8 @@ TEST_F(ControlBarBlinkTest, TheBufferingTextBlinksBetweenTwoColoursUntilStopped)
   // Three ticks left the phase on the dim colour, so the next period starts dim.
   m_bar.StartBuffering(CString());
   Tick();
-  CountInk(&blue, &any);
-  EXPECT_EQ(blue, 0);
-  EXPECT_GT(any, 10);
+  EXPECT_GT(InkOf(kDim), 0);
+  EXPECT_EQ(Tinted(), 0);
 }
 
 }  // namespace
