@@ -117,6 +117,15 @@ TEST_F(ControlBarPaintTest, TheTimeDisplayShowsElapsedOrRemainingTime) {
   }
 }
 
+TEST_F(ControlBarPaintTest, ANewModeShowsFromTheNextChangeOfTheTime) {
+  m_bar.SetRange(0, 4000);
+  m_bar.SetPosition(3725);
+  m_bar.SetItemFlag(BarItemTime, FALSE);
+  EXPECT_EQ(ShownDigits(*Shown(m_parent->Handle()), 324, kDigits), "01:02:05");
+  m_bar.SetPosition(3725);
+  EXPECT_EQ(ShownDigits(*Shown(m_parent->Handle()), 324, kDigits), "00:04:35");
+}
+
 TEST_F(ControlBarPaintTest, ItemColoursFollowTheirStates) {
   m_bar.SetRange(0, 100);
   m_bar.SetPosition(0);

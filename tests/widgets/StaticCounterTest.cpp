@@ -118,6 +118,9 @@ TEST(StaticCounterTest, SetTimeFormatsTheSpanWithItsHoursOfTheDay) {
       {35, 4, 0, 0, "%H:%M:%S", "00:04:35"},
       {0, 0, 0, 2, "%D days, 100%%", "2 days, 100%"},
       {59, 59, 23, 0, "[%H.%M.%S]", "[23.59.59]"},
+      // 4294967196 seconds, the bar's unsigned difference for 200 s shown of a 100 s duration,
+      // wraps to -100 as a 32-bit span.
+      {36, 26, 1193046, 0, "%H:%M:%S", "00:-1:-40"},
   };
   for (const auto& c : cases) {
     CStaticCounter counter;
