@@ -2,10 +2,10 @@
 // The strip of transport controls along the bottom of the player control: play/pause, stop, a
 // seek area with its thumb, a time display and a volume button. It holds no playback logic: the
 // control pushes state in through the setters and the bar reports the user's clicks to its
-// parent with synchronous messages (ControlBarMessages.h). Seconds are whole 32-bit LONGs. Window messages run on the window's
-// thread; the setters may also come from one other thread at a time (the control's open worker),
-// so every field is guarded by m_mutex, which is never held across a message to the parent or
-// while waiting for the window's thread.
+// parent with synchronous messages (ControlBarMessages.h); seconds are whole 32-bit LONGs.
+// Window messages run on the window's thread; the setters may also come from one other thread at
+// a time (the control's open worker), so every field is guarded by m_mutex, which is never held
+// across a message to the parent or while waiting for the window's thread.
 #include <mutex>
 
 #include "platform/core/CString.h"
@@ -15,6 +15,7 @@
 
 class CDC;
 
+// Item indices, used by the hit test, the setters and the click actions.
 enum BarItem {
   BarItemNone = 0,
   BarItemPlayPause = 1,
