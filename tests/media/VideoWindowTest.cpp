@@ -172,8 +172,8 @@ TEST_F(VideoWindowTest, ReportsTheNativeSizeAndAudioOnlyMediaRefuseTheWindow) {
   EXPECT_TRUE(FAILED(audioVideo->GetCurrentImage(&size, nullptr)));
 }
 
-// Shown at the native size the window's own frame is handed out; shown smaller, the decoded
-// frame is converted at the native size. Either way the image is the second sought.
+// Whatever size the window shows the picture at, the image is the decoded frame of the second
+// sought at its native size.
 TEST_F(VideoWindowTest, CurrentImageIsANativeSizeDibOfTheSecondSought) {
   Render("colours.ogv");
   const CSize shownSizes[] = {CSize(kNativeWidth, kNativeHeight), CSize(64, 48)};

@@ -16,9 +16,9 @@ namespace plat {
 namespace {
 
 // playbin's flags: video, audio, software volume, native video and deinterlacing. Subtitles
-// stay off: a text overlay would draw over the system's picture. Native video leaves colour
-// conversion and scaling to the renderer's own branch, which sees the decoded size and does
-// both in one pass.
+// stay off: a text overlay would draw over the system's picture. Native video hands the decoded
+// frames to the renderer as they are; it converts and scales each one in a single pass as it
+// paints it into the window.
 constexpr guint kPlaybinFlags = 0x01 | 0x02 | 0x10 | 0x40 | 0x200;
 
 bool GstReady() {

@@ -75,13 +75,6 @@ struct VideoRenderer::Windows {
   }
   void ShowNormal() {
     ShowWindow(Normal(), visible && !full ? SW_SHOWNA : SW_HIDE);
-    UpdateTarget();
-  }
-  // The pipeline scales to the size of the window that shows the picture.
-  void UpdateTarget() {
-    HWND showing = full ? full->Handle() : visible ? Normal() : nullptr;
-    RECT client{};
-    if (showing && GetClientRect(showing, &client)) output->SetTargetSize(CSize(client.right, client.bottom));
   }
   void EnsurePlaced() {
     if (placed) return;
@@ -93,7 +86,6 @@ struct VideoRenderer::Windows {
     if (to.Width() < 0 || to.Height() < 0) return E_INVALIDARG;
     rect = to;
     MoveWindow(Normal(), rect.left, rect.top, rect.Width(), rect.Height(), TRUE);
-    UpdateTarget();
     return S_OK;
   }
   HRESULT EnterFullScreen() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gdi/DeviceContext.h"
+#include "platform/media/FrameScaler.h"
 #include "platform/ui/MessageApi.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/WindowApi.h"
@@ -16,46 +17,34 @@ namespace {
 
 constexpr char kClassName[] = "JovVideoRenderer";
 
-// The frame scaled into `client` (nearest pixel; a plain row copy when the sizes agree, which is
-// the usual case because the pipeline scales to the window's size), black without a frame.
-// Only the DC's visible part is written.
-void PaintFrame(HDC dc, const CRect& client, const VideoFrame* frame) {
+// The frame converted and scaled into `client`, black without one. When the whole client area
+// is visible, as it is for a video window that nothing covers, the converter writes straight into
+// the window's backing store; otherwise into a picture of its own, whose visible parts are copied.
+void PaintFrame(HDC dc, const CRect& client, const DecodedFrame* frame, FrameScaler& scaler) {
   std::shared_ptr<DeviceContext> context = DeviceContext::Find(dc);
   if (!context || client.IsRectEmpty()) return;
   LockedCanvas locked = context->Lock();
   Canvas& canvas = locked.Get();
-  if (!frame || frame->Width() <= 0 || frame->Height() <= 0) {
-    canvas.FillRect(client, canvas.Pixel(RGB(0, 0, 0)));
-    return;
-  }
   Surface& surface = canvas.GetSurface();
   const CPoint origin = canvas.Origin();
-  const int width = client.Width();
-  const int height = client.Height();
-  const bool sameWidth = frame->Width() == width;
-  std::vector<int> columns;
-  if (!sameWidth) {
-    columns.resize(static_cast<size_t>(width));
-    for (int x = 0; x < width; ++x)
-      columns[static_cast<size_t>(x)] = static_cast<int>(static_cast<int64_t>(x) * frame->Width() / width);
+  const CSize size = client.Size();
+  auto at = [&](int x, int y) {
+    return surface.Data() + static_cast<size_t>(y + origin.y) * surface.Stride() + static_cast<size_t>(x + origin.x) * 4;
+  };
+  const bool whole = canvas.Clip().size() == 1 && canvas.Clip().front() == client;
+  if (frame && whole && scaler.Scale(*frame, at(client.left, client.top), surface.Stride(), size)) return;
+  std::vector<uint8_t> picture(static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy) * 4);
+  if (!frame || !scaler.Scale(*frame, picture.data(), size.cx * 4, size)) {
+    canvas.FillRect(client, canvas.Pixel(RGB(0, 0, 0)));
+    return;
   }
   for (const CRect& visible : canvas.Clip()) {
     CRect part;
     if (!part.IntersectRect(visible, client)) continue;
-    for (int y = part.top; y < part.bottom; ++y) {
-      const int sourceY = static_cast<int>(static_cast<int64_t>(y - client.top) * frame->Height() / height);
-      const uint8_t* source = frame->Pixels() + static_cast<ptrdiff_t>(sourceY) * frame->Stride();
-      uint8_t* target = surface.Data() + static_cast<size_t>(y + origin.y) * surface.Stride() +
-                        static_cast<size_t>(part.left + origin.x) * 4;
-      if (sameWidth) {
-        std::memcpy(target, source + static_cast<size_t>(part.left - client.left) * 4,
-                    static_cast<size_t>(part.Width()) * 4);
-        continue;
-      }
-      auto* out = reinterpret_cast<uint32_t*>(target);
-      const auto* in = reinterpret_cast<const uint32_t*>(source);
-      for (int x = part.left; x < part.right; ++x) *out++ = in[columns[static_cast<size_t>(x - client.left)]];
-    }
+    for (int y = part.top; y < part.bottom; ++y)
+      std::memcpy(at(part.left, y),
+                  picture.data() + (static_cast<size_t>(y - client.top) * size.cx + (part.left - client.left)) * 4,
+                  static_cast<size_t>(part.Width()) * 4);
   }
 }
 
@@ -68,6 +57,7 @@ bool IsInput(UINT message) {
 // What the window procedure needs; only the window's thread touches it.
 struct VideoRendererWindow::State {
   std::shared_ptr<GstVideoOutput> frames;
+  FrameScaler scaler;
   HWND drain = nullptr;
   HWND deactivationTarget = nullptr;
   UINT deactivationMessage = 0;
@@ -116,8 +106,8 @@ LRESULT VideoRendererWindow::Procedure(HWND window, UINT message, WPARAM wParam,
       HDC dc = BeginPaint(window, &paint);
       RECT client{};
       GetClientRect(window, &client);
-      std::shared_ptr<const VideoFrame> frame = state->frames->NewestFrame();
-      PaintFrame(dc, client, frame.get());
+      std::shared_ptr<const DecodedFrame> frame = state->frames->NewestFrame();
+      PaintFrame(dc, client, frame.get(), state->scaler);
       EndPaint(window, &paint);
       return 0;
     }

@@ -1,6 +1,6 @@
 #pragma once
-// One window of the layer that shows the video renderer's newest frame scaled into its client
-// area, and passes its mouse and key messages on to a drain window. The renderer owns it; it is
+// One window of the layer that shows the video renderer's newest frame, converted and scaled
+// into its client area, and passes its mouse and key messages on to a drain window. The renderer owns it; it is
 // made, changed and destroyed on the thread that owns the window (the graph's window thread).
 #include <memory>
 
