@@ -124,7 +124,8 @@ struct VideoRenderer::Windows {
 LRESULT VideoRenderer::Windows::AnchorProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kFullScreenLost) {
     auto* windows = reinterpret_cast<Windows*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (windows && windows->full) {
+    // A loss noted before full screen was left and entered again is not the new window's.
+    if (windows && windows->full && windows->full->Handle() == reinterpret_cast<HWND>(wParam)) {
       windows->LeaveFullScreen();
       windows->events->Raise({EC_FULLSCREEN_LOST, 0, 0});
     }

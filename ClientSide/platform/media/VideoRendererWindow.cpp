@@ -113,7 +113,7 @@ LRESULT VideoRendererWindow::Procedure(HWND window, UINT message, WPARAM wParam,
     }
     case WM_ACTIVATE:
       if (LOWORD(wParam) == WA_INACTIVE && state->deactivationTarget)
-        PostMessageA(state->deactivationTarget, state->deactivationMessage, 0, 0);
+        PostMessageA(state->deactivationTarget, state->deactivationMessage, reinterpret_cast<WPARAM>(window), 0);
       break;
     case WM_NCDESTROY:
       SetWindowLongPtrA(window, GWLP_USERDATA, 0);

@@ -28,7 +28,8 @@ class VideoRendererWindow {
   HWND Handle() const { return m_window; }
   // Mouse and key messages are posted to `drain` as they came (null: kept).
   void SetDrain(HWND drain);
-  // Deactivation of the window posts `message` to `target` (null: nothing is posted).
+  // Deactivation of the window posts `message` to `target`, with the window as wParam (null:
+  // nothing is posted).
   void NotifyDeactivation(HWND target, UINT message);
 
  private:
