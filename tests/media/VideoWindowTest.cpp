@@ -1,7 +1,7 @@
 // The GStreamer graph's video renderer on colours.ogv (160 x 120, red, green, blue and white for
-// a second each): the native size, the frame handed out as a DIB, the window that shows it on
-// the headless screen, its owner and place, the message drain, full screen and its loss, and
-// media without video refusing the window.
+// a second each) and on colour bars made here: the native size, the frame handed out as a DIB,
+// the window that shows it on the headless screen, its owner and place, the message drain, full
+// screen and its loss, calls from another thread, and media without video refusing the window.
 #include <gmock/gmock.h>
 
 #include <atomic>
@@ -17,12 +17,14 @@
 #include "platform/core/Clock.h"
 #include "platform/display/PresenterTable.h"
 #include "platform/gdi/GdiTypes.h"
+#include "platform/gdi/Surface.h"
 #include "platform/media/FilterGraph.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageApi.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/WindowApi.h"
 #include "platform/ui/WindowClass.h"
+#include "support/TestSandbox.h"
 
 namespace {
 
@@ -203,6 +205,38 @@ TEST_F(VideoWindowTest, CurrentImageIsANativeSizeDibOfTheSecondSought) {
   LONG tooSmall = 100;
   std::vector<LONG> buffer(25);
   EXPECT_EQ(m_video->GetCurrentImage(&tooSmall, buffer.data()), E_OUTOFMEMORY);
+}
+
+// Colour bars differ from top to bottom: the image's first stored row is the picture's bottom
+// row, pixel for pixel what the window shows at the native size.
+TEST_F(VideoWindowTest, TheImageHoldsTheShownPictureWithItsRowsBottomUp) {
+  const std::string bars = jovtest::SandboxDir() + "/bars.ogv";
+  ASSERT_EQ(mediatest::RunProgram({"gst-launch-1.0", "-q", "videotestsrc", "num-buffers=5", "pattern=smpte", "!",
+                                   "video/x-raw,width=160,height=120,framerate=10/1", "!", "theoraenc", "!",
+                                   "oggmux", "!", "filesink", "location=" + bars}),
+            0);
+  ASSERT_EQ(m_graph->RenderFile(bars.c_str(), nullptr), S_OK);
+  Attach();
+  ASSERT_EQ(m_window->put_Width(kNativeWidth), S_OK);
+  ASSERT_EQ(m_window->put_Height(kNativeHeight), S_OK);
+  ASSERT_EQ(m_control->Pause(), S_OK);
+  plat::HeadlessPresenter* screen = plat::CurrentHeadlessPresenter();
+  ASSERT_TRUE(screen);
+  std::shared_ptr<plat::Surface> shown;
+  ASSERT_TRUE(PumpUntil([&] {
+    shown = screen->Snapshot(m_owner);
+    return shown && (shown->PixelAt(20 + 5, 10 + 5) & 0xFFFFFF) != 0;
+  }));
+  const std::vector<unsigned char> image = Image();
+  ASSERT_EQ(image.size(), sizeof(BITMAPINFOHEADER) + kNativeWidth * kNativeHeight * 4);
+  int differing = 0;
+  for (int y = 0; y < kNativeHeight; ++y)
+    for (int x = 0; x < kNativeWidth; ++x) {
+      const unsigned char* pixel =
+          image.data() + sizeof(BITMAPINFOHEADER) + ((kNativeHeight - 1 - y) * kNativeWidth + x) * 4;
+      differing += shown->PixelAt(20 + x, 10 + y) != RGB(pixel[2], pixel[1], pixel[0]);
+    }
+  EXPECT_EQ(differing, 0);
 }
 
 TEST_F(VideoWindowTest, TheOwnedWindowShowsItselfAndTheFrameInItsRectangle) {
