@@ -15,9 +15,11 @@ namespace plat {
 
 namespace {
 
-// playbin's flags: video, audio, software volume, deinterlacing and software colour balance.
-// Subtitles stay off: a text overlay would draw over the system's picture.
-constexpr guint kPlaybinFlags = 0x01 | 0x02 | 0x10 | 0x200 | 0x400;
+// playbin's flags: video, audio, software volume, native video and deinterlacing. Subtitles
+// stay off: a text overlay would draw over the system's picture. Native video hands the decoded
+// frames to the renderer as they are; it converts and scales each one in a single pass as it
+// paints it into the window.
+constexpr guint kPlaybinFlags = 0x01 | 0x02 | 0x10 | 0x40 | 0x200;
 
 bool GstReady() {
   static const bool ready = gst_init_check(nullptr, nullptr, nullptr);
@@ -34,18 +36,6 @@ GstElement* MakeAudioSink() {
     if (bin) gst_object_unref(bin);
   }
   return gst_element_factory_make("autoaudiosink", nullptr);
-}
-
-// The newest frame waits in an app sink as BGRx, where the video window will take it from.
-GstElement* MakeVideoSink() {
-  GstElement* sink = gst_element_factory_make("appsink", "jov-video");
-  if (!sink) return nullptr;
-  GstCaps* caps = gst_caps_from_string("video/x-raw,format=BGRx");
-  // It keeps only the newest frame, and end of stream does not wait for anyone to take it.
-  g_object_set(sink, "caps", caps, "max-buffers", 1u, "drop", TRUE, "sync", TRUE, "wait-on-eos", FALSE,
-               nullptr);
-  gst_caps_unref(caps);
-  return sink;
 }
 
 double Seconds(gint64 nanoseconds) { return static_cast<double>(nanoseconds) / GST_SECOND; }
@@ -89,7 +79,8 @@ void GstGraph::DeleteLinkReference(gpointer reference) {
   delete static_cast<std::shared_ptr<Link>*>(reference);
 }
 
-GstGraph::GstGraph() : m_events(std::make_shared<GraphEventQueue>()), m_link(std::make_shared<Link>()) {
+GstGraph::GstGraph()
+    : m_events(std::make_shared<GraphEventQueue>()), m_video(m_events), m_link(std::make_shared<Link>()) {
   m_link->graph = this;
 }
 
@@ -180,7 +171,7 @@ GstElementPtr GstGraph::BuildPipeline(const std::string& uri, HRESULT& hr) {
     return nullptr;
   }
   GstElementPtr playbin(GST_ELEMENT(gst_object_ref_sink(made)));
-  GstElement* videoSink = MakeVideoSink();
+  GstElement* videoSink = m_video.MakeSink();
   GstElement* audioSink = MakeAudioSink();
   if (!videoSink || !audioSink) {
     if (videoSink) gst_object_unref(gst_object_ref_sink(videoSink));
@@ -294,8 +285,18 @@ HRESULT GstGraph::ChangeTransport(GstState target, Transport transport) {
   }
 }
 
-HRESULT GstGraph::Run() { return ChangeTransport(GST_STATE_PLAYING, Transport::Running); }
-HRESULT GstGraph::Pause() { return ChangeTransport(GST_STATE_PAUSED, Transport::Paused); }
+HRESULT GstGraph::Run() {
+  const HRESULT hr = ChangeTransport(GST_STATE_PLAYING, Transport::Running);
+  if (SUCCEEDED(hr)) m_video.AutoShow();
+  return hr;
+}
+
+HRESULT GstGraph::Pause() {
+  const HRESULT hr = ChangeTransport(GST_STATE_PAUSED, Transport::Paused);
+  if (SUCCEEDED(hr)) m_video.AutoShow();
+  return hr;
+}
+
 HRESULT GstGraph::Stop() { return ChangeTransport(GST_STATE_PAUSED, Transport::Stopped); }
 HRESULT GstGraph::StopWhenReady() { return ChangeTransport(GST_STATE_PAUSED, Transport::Stopped); }
 

@@ -14,10 +14,13 @@
 #include "platform/media/GstErrorMap.h"
 #include "platform/media/GstHandles.h"
 #include "platform/media/MediaControl.h"
+#include "platform/media/Renderers.h"
+#include "platform/media/VideoRenderer.h"
 
 namespace plat {
 
-class GstGraph : public ComObject<IGraphBuilder, IMediaControl, IMediaEventEx, IMediaPosition> {
+class GstGraph : public ComObject<IGraphBuilder, IMediaControl, IMediaEventEx, IMediaPosition, IBasicVideo,
+                                   IVideoWindow> {
  public:
   GstGraph();
   ~GstGraph() override;
@@ -47,6 +50,21 @@ class GstGraph : public ComObject<IGraphBuilder, IMediaControl, IMediaEventEx, I
   HRESULT STDMETHODCALLTYPE put_CurrentPosition(REFTIME time) override;
   HRESULT STDMETHODCALLTYPE get_CurrentPosition(REFTIME* time) override;
 
+  // The video renderer answers these; see VideoRenderer.h.
+  HRESULT STDMETHODCALLTYPE get_VideoWidth(LONG* width) override { return m_video.get_VideoWidth(width); }
+  HRESULT STDMETHODCALLTYPE get_VideoHeight(LONG* height) override { return m_video.get_VideoHeight(height); }
+  HRESULT STDMETHODCALLTYPE GetCurrentImage(LONG* size, LONG* image) override { return m_video.GetCurrentImage(size, image); }
+  HRESULT STDMETHODCALLTYPE put_Visible(LONG visible) override { return m_video.put_Visible(visible); }
+  HRESULT STDMETHODCALLTYPE put_WindowStyle(LONG style) override { return m_video.put_WindowStyle(style); }
+  HRESULT STDMETHODCALLTYPE put_MessageDrain(OAHWND drain) override { return m_video.put_MessageDrain(drain); }
+  HRESULT STDMETHODCALLTYPE put_Owner(OAHWND owner) override { return m_video.put_Owner(owner); }
+  HRESULT STDMETHODCALLTYPE put_Left(LONG left) override { return m_video.put_Left(left); }
+  HRESULT STDMETHODCALLTYPE put_Top(LONG top) override { return m_video.put_Top(top); }
+  HRESULT STDMETHODCALLTYPE put_Width(LONG width) override { return m_video.put_Width(width); }
+  HRESULT STDMETHODCALLTYPE put_Height(LONG height) override { return m_video.put_Height(height); }
+  HRESULT STDMETHODCALLTYPE put_FullScreenMode(LONG on) override { return m_video.put_FullScreenMode(on); }
+  HRESULT STDMETHODCALLTYPE get_FullScreenMode(LONG* on) override { return m_video.get_FullScreenMode(on); }
+
  private:
   enum class Transport { Paused, Running, Stopped };
 
@@ -61,6 +79,8 @@ class GstGraph : public ComObject<IGraphBuilder, IMediaControl, IMediaEventEx, I
   HRESULT ChangeTransport(GstState target, Transport transport);
 
   const std::shared_ptr<GraphEventQueue> m_events;
+  // Its windows belong to the thread that made the graph.
+  VideoRenderer m_video;
   // What GStreamer's callbacks reach the graph through. GStreamer keeps its own references and
   // may still be inside a callback when the pipeline is down, so the graph leaves the link
   // (under the link's lock) before it goes, and a late callback finds nobody there.

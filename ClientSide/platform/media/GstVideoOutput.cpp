@@ -1,0 +1,119 @@
+#include "platform/media/GstVideoOutput.h"
+
+#include <gst/app/gstappsink.h>
+
+#include <cstring>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "platform/gdi/GdiTypes.h"
+#include "platform/media/FrameScaler.h"
+#include "platform/media/MediaErrors.h"
+
+namespace plat {
+
+namespace {
+
+// A DIB stores its rows bottom-up; the converter writes them top-down.
+void FlipRows(uint8_t* pixels, CSize size) {
+  const size_t row = static_cast<size_t>(size.cx) * 4;
+  std::vector<uint8_t> spare(row);
+  for (int top = 0, bottom = size.cy - 1; top < bottom; ++top, --bottom) {
+    uint8_t* a = pixels + static_cast<size_t>(top) * row;
+    uint8_t* b = pixels + static_cast<size_t>(bottom) * row;
+    std::memcpy(spare.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, spare.data(), row);
+  }
+}
+
+}  // namespace
+
+GstVideoOutput::GstVideoOutput(FrameListener listener) : m_listener(std::move(listener)) {}
+
+void GstVideoOutput::ReleaseReference(gpointer reference) {
+  delete static_cast<std::shared_ptr<GstVideoOutput>*>(reference);
+}
+
+GstElement* GstVideoOutput::MakeSink() {
+  GstElement* sink = gst_element_factory_make("appsink", "jov-video");
+  if (!sink) return nullptr;
+  // Decoded frames in ordinary memory, whatever their format: the painter converts them as it
+  // scales them. Only the newest waits; end of stream does not wait for anyone to take it.
+  GstCaps* caps = gst_caps_from_string("video/x-raw");
+  g_object_set(sink, "caps", caps, "max-buffers", 1u, "drop", TRUE, "sync", TRUE, "wait-on-eos", FALSE, nullptr);
+  gst_caps_unref(caps);
+  GstAppSinkCallbacks callbacks{};
+  callbacks.new_preroll = [](GstAppSink* appSink, gpointer reference) {
+    (*static_cast<std::shared_ptr<GstVideoOutput>*>(reference))->TakeSample(gst_app_sink_pull_preroll(appSink));
+    return GST_FLOW_OK;
+  };
+  callbacks.new_sample = [](GstAppSink* appSink, gpointer reference) {
+    (*static_cast<std::shared_ptr<GstVideoOutput>*>(reference))->TakeSample(gst_app_sink_pull_sample(appSink));
+    return GST_FLOW_OK;
+  };
+  gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, new std::shared_ptr<GstVideoOutput>(shared_from_this()),
+                             &GstVideoOutput::ReleaseReference);
+  return sink;
+}
+
+void GstVideoOutput::TakeSample(GstSample* sample) {
+  std::shared_ptr<const DecodedFrame> frame = DecodedFrame::FromSample(sample);
+  if (!frame) return;
+  {
+    std::lock_guard lock(m_mutex);
+    // The frame it replaces goes once the last painter lets go of it, outside the lock.
+    std::swap(m_newest, frame);
+  }
+  if (m_listener) m_listener();
+}
+
+bool GstVideoOutput::HasVideo() const {
+  std::lock_guard lock(m_mutex);
+  return m_newest != nullptr;
+}
+
+CSize GstVideoOutput::NativeSize() const {
+  std::lock_guard lock(m_mutex);
+  return m_newest ? m_newest->Size() : CSize();
+}
+
+std::shared_ptr<const DecodedFrame> GstVideoOutput::NewestFrame() const {
+  std::lock_guard lock(m_mutex);
+  return m_newest;
+}
+
+HRESULT GstVideoOutput::GetCurrentImage(LONG* bufferSize, LONG* image) const {
+  if (!bufferSize) return E_POINTER;
+  std::shared_ptr<const DecodedFrame> frame = NewestFrame();
+  if (!frame) return E_NOINTERFACE;
+  const CSize native = frame->Size();
+  const uint64_t pixelBytes = static_cast<uint64_t>(native.cx) * static_cast<uint64_t>(native.cy) * 4;
+  const uint64_t needed = sizeof(BITMAPINFOHEADER) + pixelBytes;
+  if (native.cx <= 0 || native.cy <= 0 || needed > static_cast<uint64_t>(std::numeric_limits<LONG>::max()))
+    return E_FAIL;
+  if (!image) {
+    *bufferSize = static_cast<LONG>(needed);
+    return S_OK;
+  }
+  if (*bufferSize < static_cast<LONG>(needed)) return E_OUTOFMEMORY;
+
+  auto* bytes = reinterpret_cast<uint8_t*>(image);
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof(BITMAPINFOHEADER);
+  header.biWidth = native.cx;
+  header.biHeight = native.cy;
+  header.biPlanes = 1;
+  header.biBitCount = 32;
+  header.biCompression = BI_RGB;
+  header.biSizeImage = static_cast<DWORD>(pixelBytes);
+  std::memcpy(bytes, &header, sizeof header);
+  uint8_t* pixels = bytes + sizeof header;
+  FrameScaler scaler;
+  if (!scaler.Scale(*frame, pixels, native.cx * 4, native)) return E_FAIL;
+  FlipRows(pixels, native);
+  return S_OK;
+}
+
+}  // namespace plat
