@@ -59,6 +59,45 @@ TEST_F(DialogTest, EnterEndsWithOkAfterSavingWhatTheUserEntered) {
   EXPECT_EQ(dialog.GetSafeHwnd(), nullptr);
 }
 
+// Which of the push buttons has the default look (answers DLGC_DEFPUSHBUTTON), in id order.
+std::vector<int> DefaultLooking(ScriptedDialog& dialog) {
+  std::vector<int> ids;
+  for (int id : {IDOK, IDCANCEL})
+    if (::SendMessageA(dialog.Item(id), WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) ids.push_back(id);
+  return ids;
+}
+
+TEST_F(DialogTest, TheDefaultLookFollowsAFocusedPushButtonAndComesBackToTheDefaultCommand) {
+  std::vector<std::vector<int>> looks;
+  Step record = [&looks](ScriptedDialog& dialog) {
+    looks.push_back(DefaultLooking(dialog));
+    return true;
+  };
+  // From Auto Start: four Tabs reach OK, a fifth Cancel, a sixth Auto Start again.
+  std::vector<Step> steps{record};
+  for (int i = 0; i < 6; ++i) {
+    steps.push_back(Press(VK_TAB));
+    if (i >= 3) steps.push_back(record);
+  }
+  steps.push_back([](ScriptedDialog& dialog) {
+    // The default command stayed OK throughout; making it Cancel moves the look there.
+    EXPECT_EQ(LOWORD(dialog.SendMessage(DM_GETDEFID, 0, 0)), IDOK);
+    dialog.SendMessage(DM_SETDEFID, IDCANCEL, 0);
+    return true;
+  });
+  steps.push_back(record);
+  steps.push_back(Press(VK_RETURN));  // on the check box: the default command
+  ScriptedDialog dialog(kDemoDialog, nullptr, steps);
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  using Ids = std::vector<int>;
+  EXPECT_EQ(looks, (std::vector<Ids>{Ids{IDOK}, Ids{IDOK}, Ids{IDCANCEL}, Ids{IDOK}, Ids{IDCANCEL}}));
+  EXPECT_FALSE(dialog.m_okRan);
+
+  // Enter on a focused push button presses that button, not the default one.
+  ScriptedDialog second(kDemoDialog, nullptr, {Press(VK_TAB, plat::KeyModifiers::Shift), Press(VK_RETURN)});
+  EXPECT_EQ(second.DoModal(), IDCANCEL);
+}
+
 TEST_F(DialogTest, EscapeAndTheCloseCommandCancelWithoutSaving) {
   const Step closeCommand = [](ScriptedDialog& dialog) {
     return dialog.PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0) != FALSE;

@@ -179,6 +179,7 @@ LRESULT ButtonProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETFOCUS:
       state->focused = true;
       InvalidateRect(window, nullptr, FALSE);
+      FollowFocusWithDefault(window);
       if (style & BS_NOTIFY) Notify(window, BN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:

@@ -28,8 +28,14 @@ HWND NextTabStop(HWND dialog, HWND from, bool backwards);
 // The first tab stop of the dialog, or null.
 HWND FirstTabStop(HWND dialog);
 
-// The id Enter stands for: the BS_DEFPUSHBUTTON control's, else IDOK.
+// The dialog's default command (DM_GETDEFID): the template's BS_DEFPUSHBUTTON control's id, else
+// IDOK, until DM_SETDEFID changes it. Enter stands for it unless a push button has the focus.
 int DefaultButtonId(HWND dialog);
+
+// A control of a dialog got the focus: a push button takes the default look from the others;
+// any other control gives it back to the button of the default command. Controls call this
+// from their WM_SETFOCUS.
+void FollowFocusWithDefault(HWND control);
 
 // Sends the dialog WM_COMMAND with BN_CLICKED for `id`, as a click of that button would.
 void SendDialogCommand(HWND dialog, int id);

@@ -258,6 +258,7 @@ LRESULT EditProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KILLFOCUS:
       state->focused = message == WM_SETFOCUS;
       InvalidateRect(window, nullptr, FALSE);
+      if (message == WM_SETFOCUS) FollowFocusWithDefault(window);
       return 0;
     case WM_LBUTTONDOWN:
       SetFocus(window);

@@ -159,6 +159,7 @@ LRESULT TrackbarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_KILLFOCUS:
       state->focused = message == WM_SETFOCUS;
       InvalidateRect(window, nullptr, FALSE);
+      if (message == WM_SETFOCUS) FollowFocusWithDefault(window);
       return 0;
     case TBM_GETPOS: return state->position;
     case TBM_GETRANGEMIN: return state->minimum;
