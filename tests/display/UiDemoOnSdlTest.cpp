@@ -375,14 +375,20 @@ TEST_F(UiDemoOnSdlChild, ErrorDialogByClicksAndTyping) {
       [&] { return dialog.m_commands == std::vector<int>{kDetails}; },
       [&] { return OnXScreen(dialog.GetSafeHwnd()); },
       [&] { return Shot(RectOf(dialog.GetSafeHwnd()), "error_dialog_typed"), true; },
-      // Enter presses the focused push button; Escape would cancel, Close ends with OK.
+      // Enter presses the focused push button; Alt+C, the mnemonic of "&Close", ends with OK.
       [&] { return Press("Return"), true; },
       [&] { return dialog.m_commands == std::vector<int>{kDetails, kDetails}; },
-      [&] { return Click(CentreOf(item(IDOK))), true; },
+      [&] {
+        m_x->Key("Alt_L", true);
+        Press("c");
+        m_x->Key("Alt_L", false);
+        return true;
+      },
   };
   Script script(m_owner, std::move(steps), [&] { dialog.EndDialog(-2); });
   EXPECT_EQ(dialog.DoModal(), IDOK);
   EXPECT_TRUE(script.Done()) << "stopped at step " << script.StepsRun();
+  EXPECT_EQ(dialog.m_commands, (std::vector<int>{kDetails, kDetails, IDOK}));
   EXPECT_EQ(dialog.m_message, "The file could not be opened. Again");
 }
 

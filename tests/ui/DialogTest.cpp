@@ -98,6 +98,47 @@ TEST_F(DialogTest, TheDefaultLookFollowsAFocusedPushButtonAndComesBackToTheDefau
   EXPECT_EQ(second.DoModal(), IDCANCEL);
 }
 
+TEST_F(DialogTest, ArrowKeysWalkTheFocusWithinItsGroupAndControlsThatWantThemKeepThem) {
+  std::vector<int> focused;
+  Step record = [&focused](ScriptedDialog&) {
+    focused.push_back(::GetDlgCtrlID(::GetFocus()));
+    return true;
+  };
+  // Groups: {Options, Auto Start, Mute}, {Name :, Name, Notes}, {OK, Cancel}; the group box and
+  // the label take no focus.
+  std::vector<Step> steps;
+  for (UINT key : {VK_DOWN, VK_DOWN, VK_UP, VK_TAB, VK_LEFT, VK_TAB, VK_TAB, VK_RIGHT, VK_RIGHT, VK_UP}) {
+    steps.push_back(Press(key));
+    steps.push_back(record);
+  }
+  steps.push_back(Press(VK_ESCAPE));
+  ScriptedDialog dialog(kDemoDialog, nullptr, steps);
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(focused, (std::vector<int>{kMute, kAutoStart, kMute, kName, kName, kNotes, IDOK, IDCANCEL, IDOK,
+                                       IDCANCEL}));
+}
+
+TEST_F(DialogTest, MnemonicsReachTheControlThatMarksTheLetter) {
+  std::vector<int> focused;
+  Step record = [&focused](ScriptedDialog&) {
+    focused.push_back(::GetDlgCtrlID(::GetFocus()));
+    return true;
+  };
+  ScriptedDialog dialog(
+      kDemoDialog, nullptr,
+      {// Alt+M: Mute takes the focus and toggles; a plain "a" on a button: Auto Start toggles.
+       Press('M', plat::KeyModifiers::Alt), record, TypeText("a"), record,
+       // Alt+N on the label: the edit after it; there "m" is text, Alt+M still Mute's.
+       Press('N', plat::KeyModifiers::Alt), record, TypeText("m"), Press('M', plat::KeyModifiers::Alt), record,
+       // A letter nobody marks does nothing; Enter on Mute (no push button): the default command.
+       TypeText("q"), record, Press(VK_RETURN)});
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(focused, (std::vector<int>{kMute, kAutoStart, kName, kMute, kMute}));
+  EXPECT_EQ(dialog.m_autoStart, BST_CHECKED);
+  EXPECT_EQ(dialog.m_mute, BST_UNCHECKED);
+  EXPECT_EQ(dialog.m_name, CString("m"));
+}
+
 TEST_F(DialogTest, EscapeAndTheCloseCommandCancelWithoutSaving) {
   const Step closeCommand = [](ScriptedDialog& dialog) {
     return dialog.PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0) != FALSE;

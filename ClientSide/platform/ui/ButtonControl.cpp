@@ -232,6 +232,7 @@ LRESULT ButtonProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       break;
     default: break;
   }
+  if (HandleDialogMnemonic(window, message, wParam)) return 0;
   return DefWindowProcA(window, message, wParam, lParam);
 }
 

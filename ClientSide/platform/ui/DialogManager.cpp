@@ -112,6 +112,8 @@ HWND DialogOf(HWND control) {
   return nullptr;
 }
 
+HWND DialogOfKey(HWND window) { return IsDialogWindow(window) ? window : DialogOf(window); }
+
 HWND FirstTabStop(HWND dialog) {
   for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
     if (IsTabStop(child)) return child;
@@ -155,9 +157,16 @@ void SendDialogCommand(HWND dialog, int id) {
 }
 
 BOOL HandleDialogKey(HWND control, UINT virtualKey) {
-  HWND dialog = IsDialogWindow(control) ? control : DialogOf(control);
+  HWND dialog = DialogOfKey(control);
   if (!dialog) return FALSE;
   switch (virtualKey) {
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+      if (control == dialog || (SendMessageA(control, WM_GETDLGCODE, 0, 0) & DLGC_WANTARROWS)) return FALSE;
+      NextGroupItem(dialog, control, virtualKey == VK_LEFT || virtualKey == VK_UP);
+      return TRUE;
     case VK_TAB: NextTabStop(dialog, control, GetKeyState(VK_SHIFT) < 0); return TRUE;
     case VK_RETURN: {
       LRESULT code = control == dialog ? 0 : SendMessageA(control, WM_GETDLGCODE, 0, 0);
@@ -203,6 +212,10 @@ LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE: SendDialogCommand(dialog, IDCANCEL); return 0;
     case WM_KEYDOWN:
       if (HandleDialogKey(dialog, static_cast<UINT>(wParam))) return 0;
+      break;
+    case WM_SYSKEYDOWN:
+    case WM_CHAR:
+      if (HandleDialogMnemonic(dialog, message, wParam)) return 0;
       break;
     case DM_GETDEFID: return MAKELRESULT(static_cast<WORD>(DefaultButtonId(dialog)), DC_HASDEFID);
     case DM_SETDEFID: {

@@ -17,9 +17,25 @@ BOOL EnsureDialogClasses();
 
 // The dialog `control` sits in (its nearest ancestor of the dialog class), or null.
 HWND DialogOf(HWND control);
+// The dialog a key pressed in `window` is for: the window itself when it is a dialog, else the
+// dialog it sits in, or null.
+HWND DialogOfKey(HWND window);
 
-// A key a control does not keep for itself (Tab, Enter, Escape). TRUE when the dialog acted on it.
+// A key a control does not keep for itself (Tab, Enter, Escape, the arrows). TRUE when the
+// dialog acted on it.
 BOOL HandleDialogKey(HWND control, UINT virtualKey);
+
+// A mnemonic: WM_SYSKEYDOWN of Alt+letter or digit, or WM_CHAR of a letter in a control that
+// does not take text (no DLGC_WANTCHARS). The control whose text marks that letter with '&' acts:
+// a push button is pressed, a check box takes the focus and toggles, a label hands the focus to
+// the control after it, others take the focus. TRUE when one acted. Controls call this for the
+// key messages they leave to the default procedure.
+BOOL HandleDialogMnemonic(HWND window, UINT message, WPARAM wParam);
+
+// Moves the focus to the next (or previous) control that can take it in the group of `from`
+// (from the WS_GROUP control before it to the next one), wrapping round within the group;
+// gives the control that got it, or null when there is none.
+HWND NextGroupItem(HWND dialog, HWND from, bool backwards);
 
 // Moves the focus to the next (or previous) visible, enabled tab stop after `from`, wrapping
 // round; gives the control that got it, or null when the dialog has none.

@@ -294,6 +294,7 @@ LRESULT EditProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     default: break;
   }
+  if (HandleDialogMnemonic(window, message, wParam)) return 0;
   return DefWindowProcA(window, message, wParam, lParam);
 }
 

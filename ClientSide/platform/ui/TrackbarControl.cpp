@@ -246,6 +246,7 @@ LRESULT TrackbarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       break;
     default: break;
   }
+  if (HandleDialogMnemonic(window, message, wParam)) return 0;
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
