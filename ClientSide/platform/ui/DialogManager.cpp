@@ -112,6 +112,11 @@ HWND DialogOf(HWND control) {
   return nullptr;
 }
 
+void FocusDialogControl(HWND control) {
+  SetFocus(control);
+  if (SendMessageA(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageA(control, EM_SETSEL, 0, -1);
+}
+
 HWND DialogOfKey(HWND window) { return IsDialogWindow(window) ? window : DialogOf(window); }
 
 HWND FirstTabStop(HWND dialog) {
@@ -132,7 +137,7 @@ HWND NextTabStop(HWND dialog, HWND from, bool backwards) {
   if (index == stops.size()) next = backwards ? stops.size() - 1 : 0;
   else if (backwards) next = index == 0 ? stops.size() - 1 : index - 1;
   else next = (index + 1) % stops.size();
-  SetFocus(stops[next]);
+  FocusDialogControl(stops[next]);
   return stops[next];
 }
 
@@ -206,7 +211,10 @@ LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
                         ? state->focus
                         : FirstTabStop(dialog);
       HWND focus = GetFocus();
-      if (!(focus && IsChild(dialog, focus))) SetFocus(target ? target : dialog);
+      if (focus && IsChild(dialog, focus)) return 0;
+      // The first tab stop is reached as Tab would reach it; a restored focus comes back as it was.
+      if (target && !(state && target == state->focus)) FocusDialogControl(target);
+      else SetFocus(target ? target : dialog);
       return 0;
     }
     case WM_CLOSE: SendDialogCommand(dialog, IDCANCEL); return 0;

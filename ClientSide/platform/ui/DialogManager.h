@@ -37,6 +37,10 @@ BOOL HandleDialogMnemonic(HWND window, UINT message, WPARAM wParam);
 // gives the control that got it, or null when there is none.
 HWND NextGroupItem(HWND dialog, HWND from, bool backwards);
 
+// Gives `control` the focus the way the dialog's keyboard moves do: an edit (DLGC_HASSETSEL) gets
+// its whole text selected.
+void FocusDialogControl(HWND control);
+
 // Moves the focus to the next (or previous) visible, enabled tab stop after `from`, wrapping
 // round; gives the control that got it, or null when the dialog has none.
 HWND NextTabStop(HWND dialog, HWND from, bool backwards);

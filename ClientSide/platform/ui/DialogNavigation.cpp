@@ -54,7 +54,7 @@ bool ActOnMnemonic(HWND dialog, const std::vector<HWND>& children, size_t index)
   if (code & DLGC_STATIC) {
     for (size_t next = index + 1; next < children.size(); ++next)
       if (CanTakeFocus(children[next])) {
-        SetFocus(children[next]);
+        FocusDialogControl(children[next]);
         return true;
       }
     return false;
@@ -63,7 +63,7 @@ bool ActOnMnemonic(HWND dialog, const std::vector<HWND>& children, size_t index)
     SendDialogCommand(dialog, GetDlgCtrlID(control));
     return true;
   }
-  SetFocus(control);
+  FocusDialogControl(control);
   if (code & DLGC_BUTTON) SendMessageA(control, BM_CLICK, 0, 0);
   return true;
 }
@@ -100,7 +100,7 @@ HWND NextGroupItem(HWND dialog, HWND from, bool backwards) {
     size_t offset = ((at - first) + (backwards ? count - step : step)) % count;
     HWND candidate = children[first + offset];
     if (CanTakeFocus(candidate)) {
-      SetFocus(candidate);
+      FocusDialogControl(candidate);
       return candidate;
     }
   }
