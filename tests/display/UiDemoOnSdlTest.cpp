@@ -6,45 +6,41 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "display/ChildRun.h"
+#include "display/InputScript.h"
+#include "display/UiDemoWindows.h"
 #include "display/XTestClient.h"
 #include "display/XvfbServer.h"
 #include "net/WriteTrace.h"
 #include "platform/display/Presenter.h"
 #include "platform/display/SdlPresenter.h"
-#include "platform/gdi/WinGdi.h"
-#include "platform/ui/CCmdUI.h"
-#include "platform/ui/CDialog.h"
-#include "platform/ui/CMenu.h"
 #include "platform/ui/ControlMessages.h"
-#include "platform/ui/Cursor.h"
 #include "platform/ui/Focus.h"
-#include "platform/ui/Icons.h"
 #include "platform/ui/MessageApi.h"
-#include "platform/ui/Painting.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/Resources.h"
-#include "platform/ui/Timers.h"
 #include "platform/ui/WindowApi.h"
-#include "platform/ui/WindowClass.h"
 
 namespace {
 
+using displaytest::DemoErrorDialog;
+using displaytest::DemoOwnerLog;
+using displaytest::DemoVolumeDialog;
+using displaytest::InputScript;
+
 constexpr char kChildVariable[] = "JOV_UI_DEMO_CHILD";
-constexpr COLORREF kOwnerColor = RGB(20, 40, 110);
 const CRect kOwnerRect(40, 40, 600, 460);
 
-constexpr UINT kPause = 32771, kRepeat = 32773, kSecond = 32780, kRight = 32772;
+constexpr UINT kRepeat = 32773, kSecond = 32780, kRight = 32772;
 constexpr int kKaraokeItem = 8, kRepeatItem = 4;
-constexpr int kMessage = 215, kDetails = 211, kIcon = 214, kSlider = 201, kMute = 202;
+constexpr int kMessage = displaytest::kDemoMessage, kDetails = displaytest::kDemoDetails;
+constexpr int kSlider = displaytest::kDemoSlider, kMute = displaytest::kDemoMute;
 
 // A function of the control library: its address names the library's module.
 HINSTANCE Library() { return plat::ModuleHandleOf(reinterpret_cast<const void*>(&WriteTrace)); }
@@ -69,109 +65,6 @@ TEST(UiDemoOnSdl, XvfbDisplay) {
         << child.output;
 }
 
-// What the owner window saw: the commands it got and the menus it opened.
-struct OwnerRecord {
-  std::vector<UINT> commands;
-  int menusOpened = 0;
-};
-OwnerRecord g_owner;
-
-// The owner behaves as the control does: its update handler greys Pause and checks Repeat, and
-// WM_CONTEXTMENU shows the first popup of menu 204 at the mouse point, or at the centre of the
-// window for the keyboard.
-LRESULT OwnerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_PAINT: {
-      PAINTSTRUCT paint{};
-      HDC dc = BeginPaint(window, &paint);
-      HBRUSH brush = CreateSolidBrush(kOwnerColor);
-      RECT client{};
-      GetClientRect(window, &client);
-      FillRect(dc, &client, brush);
-      DeleteObject(brush);
-      EndPaint(window, &paint);
-      return 0;
-    }
-    case WM_UPDATECOMMANDUI: {
-      auto* update = reinterpret_cast<CCmdUI*>(lParam);
-      if (wParam == kPause) update->Enable(FALSE);
-      if (wParam == kRepeat) update->SetCheck(1);
-      return 1;
-    }
-    case WM_COMMAND: g_owner.commands.push_back(LOWORD(wParam)); return 0;
-    case WM_CONTEXTMENU: {
-      CPoint at(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-      if (at.x == -1 && at.y == -1) {
-        CRect rect;
-        GetWindowRect(window, &rect);
-        at = rect.CenterPoint();
-      }
-      CMenu menu;
-      if (!menu.LoadMenu(204) || !menu.GetSubMenu(0)) return 0;
-      ++g_owner.menusOpened;
-      menu.GetSubMenu(0)->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, CWnd::FromHandle(window));
-      return 0;
-    }
-    default: return DefWindowProcA(window, message, wParam, lParam);
-  }
-}
-
-// A script of user actions: one step per tick of a timer on the owner window, so it goes on
-// inside the menus' and dialogs' own loops. A step answers false to be tried again at the next
-// tick (a wait for what the screen should show). Past its deadline the script gives up and calls
-// `abandon`, which ends whatever loop is running, so a lost event fails the test fast.
-class Script {
- public:
-  using Step = std::function<bool()>;
-
-  Script(HWND window, std::vector<Step> steps, std::function<void()> abandon)
-      : m_window(window), m_steps(std::move(steps)), m_abandon(std::move(abandon)) {
-    s_running = this;
-    m_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    SetTimer(m_window, kTimerId, 20, &Script::Tick);
-  }
-  ~Script() {
-    KillTimer(m_window, kTimerId);
-    s_running = nullptr;
-  }
-  Script(const Script&) = delete;
-  Script& operator=(const Script&) = delete;
-
-  bool Done() const { return m_next >= m_steps.size(); }
-  bool GaveUp() const { return m_gaveUp; }
-  size_t StepsRun() const { return m_next; }
-
-  // Dispatches messages until the script is done or has given up.
-  void Run() const {
-    MSG message{};
-    while (!Done() && !m_gaveUp && GetMessageA(&message, nullptr, 0, 0) > 0) {
-      TranslateMessage(&message);
-      DispatchMessageA(&message);
-    }
-  }
-
- private:
-  static constexpr UINT_PTR kTimerId = 77;
-  static void Tick(HWND, UINT, UINT_PTR, DWORD) {
-    Script* script = s_running;
-    if (!script || script->Done() || script->m_gaveUp) return;
-    if (std::chrono::steady_clock::now() > script->m_deadline) {
-      script->m_gaveUp = true;
-      if (script->m_abandon) script->m_abandon();
-      return;
-    }
-    if (script->m_steps[script->m_next]()) ++script->m_next;
-  }
-
-  static inline Script* s_running = nullptr;
-  HWND m_window;
-  std::vector<Step> m_steps;
-  std::function<void()> m_abandon;
-  size_t m_next = 0;
-  bool m_gaveUp = false;
-  std::chrono::steady_clock::time_point m_deadline;
-};
-
 class UiDemoOnSdlChild : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -184,18 +77,9 @@ class UiDemoOnSdlChild : public ::testing::Test {
     ASSERT_TRUE(m_x->Ready()) << m_x->Error();
     ASSERT_NE(Library(), nullptr);
     AfxSetResourceHandle(Library());
-    g_owner = OwnerRecord();
-
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = &OwnerProcedure;
-    windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = "UiDemoOwner";
-    RegisterClassA(&windowClass);  // 0 once registered, which is fine
-    m_owner = CreateWindowExA(0, "UiDemoOwner", "", WS_POPUP, kOwnerRect.left, kOwnerRect.top,
-                              kOwnerRect.Width(), kOwnerRect.Height(), nullptr, nullptr, nullptr, nullptr);
+    m_owner = displaytest::CreateDemoOwner(kOwnerRect);
     ASSERT_TRUE(m_owner);
-    ShowWindow(m_owner, SW_SHOW);
-    Script shown(m_owner, {[this] { return OnXScreen(m_owner); }}, nullptr);
+    InputScript shown(m_owner, {[this] { return OnXScreen(m_owner); }}, nullptr);
     shown.Run();
     ASSERT_TRUE(shown.Done()) << "the owner never reached the X screen";
   }
@@ -210,7 +94,9 @@ class UiDemoOnSdlChild : public ::testing::Test {
     auto held = m_presenter->ReadBack(window);
     CRect rect;
     if (!held || !IsWindowVisible(window) || !GetWindowRect(window, &rect)) return false;
-    for (CPoint p : {CPoint(rect.Width() / 2, 2), CPoint(2, rect.Height() / 2), CPoint(rect.Width() - 3, rect.Height() - 3)})
+    const CPoint probes[] = {CPoint(rect.Width() / 2, 2), CPoint(2, rect.Height() / 2),
+                             CPoint(rect.Width() - 3, rect.Height() - 3)};
+    for (CPoint p : probes)
       if (m_x->ScreenPixel(rect.left + p.x, rect.top + p.y) != held->PixelAt(p.x, p.y)) return false;
     return true;
   }
@@ -240,7 +126,7 @@ class UiDemoOnSdlChild : public ::testing::Test {
   static CPoint CentreOf(HWND window) { return RectOf(window).CenterPoint(); }
 
   // Steps for the tracked menu: wait until level `level` is up and on the X screen.
-  Script::Step MenuShown(size_t level) const {
+  InputScript::Step MenuShown(size_t level) const {
     return [this, level] {
       auto windows = plat::TrackedMenuWindows();
       return windows.size() == level + 1 && OnXScreen(windows[level]);
@@ -251,8 +137,8 @@ class UiDemoOnSdlChild : public ::testing::Test {
     CRect rect = RectOf(window);
     return rect.TopLeft() + plat::MenuItemRect(window, position).CenterPoint();
   }
-  Script::Step MenuClosedWith(std::vector<UINT> commands) const {
-    return [commands] { return plat::TrackedMenuWindows().empty() && g_owner.commands == commands; };
+  InputScript::Step MenuClosedWith(std::vector<UINT> commands) const {
+    return [commands] { return plat::TrackedMenuWindows().empty() && DemoOwnerLog().commands == commands; };
   }
 
   plat::SdlPresenter* m_presenter = nullptr;
@@ -263,7 +149,7 @@ class UiDemoOnSdlChild : public ::testing::Test {
 
 TEST_F(UiDemoOnSdlChild, ContextMenuByMouse) {
   const CPoint rightClick(200, 150);
-  std::vector<Script::Step> steps = {
+  std::vector<InputScript::Step> steps = {
       [&] { return Click(rightClick, 3), true; },
       MenuShown(0),
       [&] { return Shot(RectOf(plat::TrackedMenuWindows()[0]), "menu"), true; },
@@ -287,14 +173,14 @@ TEST_F(UiDemoOnSdlChild, ContextMenuByMouse) {
       [&] { return Click(MenuItemCentre(0, kRepeatItem), 3), true; },
       MenuClosedWith({kSecond, kRepeat}),
   };
-  Script script(m_owner, std::move(steps), [] { ReleaseCapture(); });
+  InputScript script(m_owner, std::move(steps), [] { ReleaseCapture(); });
   script.Run();
   EXPECT_TRUE(script.Done()) << "stopped at step " << script.StepsRun();
-  EXPECT_EQ(g_owner.menusOpened, 2);
+  EXPECT_EQ(DemoOwnerLog().menusOpened, 2);
 }
 
 TEST_F(UiDemoOnSdlChild, ContextMenuByKeys) {
-  std::vector<Script::Step> steps = {
+  std::vector<InputScript::Step> steps = {
       // A click makes the owner the focus; Shift+F10 then asks for the menu from the keyboard.
       [&] { return Click(CPoint(300, 300)), true; },
       [&] { return GetFocus() == m_owner; },
@@ -318,33 +204,10 @@ TEST_F(UiDemoOnSdlChild, ContextMenuByKeys) {
       [&] { return Press("r"), true; },
       MenuClosedWith({kRight}),
   };
-  Script script(m_owner, std::move(steps), [] { ReleaseCapture(); });
+  InputScript script(m_owner, std::move(steps), [] { ReleaseCapture(); });
   script.Run();
   EXPECT_TRUE(script.Done()) << "stopped at step " << script.StepsRun();
 }
-
-// Dialog 205 as a demo: the warning icon, a message the user may edit here, and the Details
-// button enabled. Records the commands its buttons send.
-class DemoErrorDialog : public CDialog {
- public:
-  explicit DemoErrorDialog(CWnd* owner) : CDialog(205, owner) {}
-  CString m_message = "The file could not be opened.";
-  std::vector<int> m_commands;
-
- protected:
-  BOOL OnInitDialog() override {
-    CDialog::OnInitDialog();
-    ::SendMessageA(::GetDlgItem(m_hWnd, kIcon), STM_SETICON, reinterpret_cast<WPARAM>(LoadIcon(nullptr, IDI_EXCLAMATION)), 0);
-    ::SendMessageA(::GetDlgItem(m_hWnd, kMessage), EM_SETREADONLY, FALSE, 0);
-    ::EnableWindow(::GetDlgItem(m_hWnd, kDetails), TRUE);
-    return TRUE;
-  }
-  void DoDataExchange(CDataExchange* exchange) override { DDX_Text(exchange, kMessage, m_message); }
-  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
-    if (HIWORD(wParam) == BN_CLICKED) m_commands.push_back(LOWORD(wParam));
-    return CDialog::OnCommand(wParam, lParam);
-  }
-};
 
 CString TextOf(HWND window) {
   char text[256] = {};
@@ -355,7 +218,7 @@ CString TextOf(HWND window) {
 TEST_F(UiDemoOnSdlChild, ErrorDialogByClicksAndTyping) {
   DemoErrorDialog dialog(CWnd::FromHandle(m_owner));
   auto item = [&](int id) { return ::GetDlgItem(dialog.GetSafeHwnd(), id); };
-  std::vector<Script::Step> steps = {
+  std::vector<InputScript::Step> steps = {
       [&] { return dialog.GetSafeHwnd() && OnXScreen(dialog.GetSafeHwnd()); },
       [&] { return Shot(RectOf(dialog.GetSafeHwnd()), "error_dialog"), true; },
       // A click in the message puts the caret there; End and typing add to it.
@@ -374,7 +237,13 @@ TEST_F(UiDemoOnSdlChild, ErrorDialogByClicksAndTyping) {
       [&] { return Click(CentreOf(item(kDetails))), true; },
       [&] { return dialog.m_commands == std::vector<int>{kDetails}; },
       [&] { return OnXScreen(dialog.GetSafeHwnd()); },
-      [&] { return Shot(RectOf(dialog.GetSafeHwnd()), "error_dialog_typed"), true; },
+      [&] {
+        // The focused Details button has taken the default look from Close.
+        EXPECT_TRUE(::SendMessageA(item(kDetails), WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON);
+        EXPECT_FALSE(::SendMessageA(item(IDOK), WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON);
+        Shot(RectOf(dialog.GetSafeHwnd()), "error_dialog_typed");
+        return true;
+      },
       // Enter presses the focused push button; Alt+C, the mnemonic of "&Close", ends with OK.
       [&] { return Press("Return"), true; },
       [&] { return dialog.m_commands == std::vector<int>{kDetails, kDetails}; },
@@ -385,38 +254,12 @@ TEST_F(UiDemoOnSdlChild, ErrorDialogByClicksAndTyping) {
         return true;
       },
   };
-  Script script(m_owner, std::move(steps), [&] { dialog.EndDialog(-2); });
+  InputScript script(m_owner, std::move(steps), [&] { dialog.EndDialog(-2); });
   EXPECT_EQ(dialog.DoModal(), IDOK);
   EXPECT_TRUE(script.Done()) << "stopped at step " << script.StepsRun();
   EXPECT_EQ(dialog.m_commands, (std::vector<int>{kDetails, kDetails, IDOK}));
   EXPECT_EQ(dialog.m_message, "The file could not be opened. Again");
 }
-
-// Dialog 201 as a demo: a modeless popup whose slider runs 0 to 100 from 50, that records what
-// its slider and Mute box tell it, and hides itself when it loses activation.
-class DemoVolumeDialog : public CDialog {
- public:
-  std::vector<std::pair<WORD, WORD>> m_scrolls;  // code and position
-  std::vector<int> m_commands;
-
- protected:
-  BOOL OnInitDialog() override {
-    CDialog::OnInitDialog();
-    HWND slider = ::GetDlgItem(m_hWnd, kSlider);
-    ::SendMessageA(slider, TBM_SETRANGE, FALSE, MAKELONG(0, 100));
-    ::SendMessageA(slider, TBM_SETPOS, TRUE, 50);
-    return TRUE;
-  }
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_VSCROLL) m_scrolls.emplace_back(LOWORD(wParam), HIWORD(wParam));
-    if (message == WM_NCACTIVATE && !wParam) ShowWindow(SW_HIDE);
-    return CDialog::WindowProc(message, wParam, lParam);
-  }
-  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
-    if (HIWORD(wParam) == BN_CLICKED) m_commands.push_back(LOWORD(wParam));
-    return CDialog::OnCommand(wParam, lParam);
-  }
-};
 
 TEST_F(UiDemoOnSdlChild, VolumePopupByDragKeysAndClicks) {
   DemoVolumeDialog popup;
@@ -434,7 +277,7 @@ TEST_F(UiDemoOnSdlChild, VolumePopupByDragKeysAndClicks) {
     return static_cast<size_t>(std::count_if(popup.m_scrolls.begin(), popup.m_scrolls.end(),
                                              [](auto scroll) { return scroll.first == TB_ENDTRACK; })) >= count;
   };
-  std::vector<Script::Step> steps = {
+  std::vector<InputScript::Step> steps = {
       [&] { return OnXScreen(window); },
       [&] { return Shot(RectOf(window), "volume"), true; },
       // The thumb dragged from the middle to the top of the channel, a step at a time, each
@@ -470,7 +313,7 @@ TEST_F(UiDemoOnSdlChild, VolumePopupByDragKeysAndClicks) {
       [&] { return Click(CPoint(100, 400)), true; },
       [&] { return !::IsWindowVisible(window); },
   });
-  Script script(m_owner, std::move(steps), nullptr);
+  InputScript script(m_owner, std::move(steps), nullptr);
   script.Run();
   EXPECT_TRUE(script.Done()) << "stopped at step " << script.StepsRun();
 
@@ -485,9 +328,9 @@ TEST_F(UiDemoOnSdlChild, VolumePopupByDragKeysAndClicks) {
   }
   ASSERT_GT(drag, 1u);
   EXPECT_EQ(popup.m_scrolls[drag - 1].second, 0);
-  std::vector<std::pair<WORD, WORD>> rest(popup.m_scrolls.begin() + static_cast<ptrdiff_t>(drag), popup.m_scrolls.end());
-  std::vector<std::pair<WORD, WORD>> expected = {
-      {TB_THUMBPOSITION, 0}, {TB_ENDTRACK, 0}, {TB_BOTTOM, 100}, {TB_ENDTRACK, 0}};
+  using Scrolls = std::vector<std::pair<WORD, WORD>>;
+  Scrolls rest(popup.m_scrolls.begin() + static_cast<ptrdiff_t>(drag), popup.m_scrolls.end());
+  Scrolls expected = {{TB_THUMBPOSITION, 0}, {TB_ENDTRACK, 0}, {TB_BOTTOM, 100}, {TB_ENDTRACK, 0}};
   EXPECT_EQ(rest, expected);
   EXPECT_EQ(::SendMessageA(slider, TBM_GETPOS, 0, 0), 100);
   EXPECT_EQ(::SendMessageA(mute, BM_GETCHECK, 0, 0), BST_CHECKED);
