@@ -1,8 +1,9 @@
 #pragma once
 // The dialog manager: the dialog window class and its default procedure (background, the close
-// command, remembering and restoring the focused control), and the keyboard interface the
-// controls hand their dialog keys to (Tab and Shift+Tab between tab stops, Enter for the default
-// or focused push button, Escape for Cancel). Each function runs on the dialog's own thread.
+// command, remembering and restoring the focused control, the default command and the push
+// button that shows it), and the keyboard interface the controls hand their dialog keys to (Tab
+// and Shift+Tab between tab stops, the arrows within a group, mnemonics, Enter for the default or
+// focused push button, Escape for Cancel). Each function runs on the dialog's own thread.
 #include "platform/ui/ControlMessages.h"
 
 // The class every dialog window has.
