@@ -3,6 +3,8 @@
 // units with centring, modeless dialogs, and snapshots of the controls.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "platform/ui/CStatic.h"
 #include "platform/ui/ControlMessages.h"
 #include "platform/ui/Focus.h"
@@ -137,6 +139,36 @@ TEST_F(DialogTest, MnemonicsReachTheControlThatMarksTheLetter) {
   EXPECT_EQ(dialog.m_autoStart, BST_CHECKED);
   EXPECT_EQ(dialog.m_mute, BST_UNCHECKED);
   EXPECT_EQ(dialog.m_name, CString("m"));
+}
+
+// The pixels of a control's client area as the screen shows them.
+std::vector<COLORREF> ShownPixels(HWND window) {
+  CRect client;
+  ::GetClientRect(window, &client);
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < client.Height(); ++y)
+    for (int x = 0; x < client.Width(); ++x) pixels.push_back(uitest::ShownPixel(window, x, y));
+  return pixels;
+}
+
+TEST_F(DialogTest, ButtonsLookAsBeforeOnceTheFocusHasLeftThem) {
+  const int ids[] = {kMute, IDOK, IDCANCEL};
+  std::map<int, std::vector<COLORREF>> before;
+  Step record = [&](ScriptedDialog& dialog) {
+    for (int id : ids) before[id] = ShownPixels(dialog.Item(id));
+    return true;
+  };
+  Step compare = [&](ScriptedDialog& dialog) {
+    for (int id : ids) EXPECT_EQ(ShownPixels(dialog.Item(id)), before[id]) << id;
+    return true;
+  };
+  // From Auto Start the focus goes over Mute, Name, Notes, OK and Cancel back to Auto Start.
+  std::vector<Step> steps{record};
+  for (int i = 0; i < 6; ++i) steps.push_back(Press(VK_TAB));
+  steps.push_back(compare);
+  steps.push_back(Press(VK_ESCAPE));
+  ScriptedDialog dialog(kDemoDialog, nullptr, steps);
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }
 
 TEST_F(DialogTest, EscapeAndTheCloseCommandCancelWithoutSaving) {

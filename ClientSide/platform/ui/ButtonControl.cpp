@@ -186,6 +186,8 @@ LRESULT ButtonProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       state->focused = false;
       state->spaceDown = false;
       SetPushed(window, *state, false);
+      // The focus rectangle goes, whether or not the button was held.
+      InvalidateRect(window, nullptr, FALSE);
       if (style & BS_NOTIFY) Notify(window, BN_KILLFOCUS);
       return 0;
     case WM_LBUTTONDOWN:

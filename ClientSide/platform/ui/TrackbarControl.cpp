@@ -236,7 +236,7 @@ LRESULT TrackbarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         state->paging = true;
         state->pagePoint = Along(window, point);
         state->pageDirection = state->pagePoint < CentreOf(window, *state) ? -1 : 1;
-        // The first page always goes, even when the thumb's edge is under the pointer.
+        // One page at once; the repeats wait for the timer.
         Page(window, *state);
         SetTimer(window, kPageTimer, kFirstRepeatMs, nullptr);
       }
