@@ -132,10 +132,14 @@ TEST_F(DialogTest, MnemonicsReachTheControlThatMarksTheLetter) {
        Press('M', plat::KeyModifiers::Alt), record, TypeText("a"), record,
        // Alt+N on the label: the edit after it; there "m" is text, Alt+M still Mute's.
        Press('N', plat::KeyModifiers::Alt), record, TypeText("m"), Press('M', plat::KeyModifiers::Alt), record,
-       // A letter nobody marks does nothing; Enter on Mute (no push button): the default command.
-       TypeText("q"), record, Press(VK_RETURN)});
+       // A letter nobody marks does nothing, nor does the letter of a disabled control.
+       TypeText("q"), record,
+       [](ScriptedDialog& d) { return ::EnableWindow(d.Item(kAutoStart), FALSE), true; },
+       Press('A', plat::KeyModifiers::Alt), record,
+       // Enter on Mute (no push button): the default command.
+       Press(VK_RETURN)});
   EXPECT_EQ(dialog.DoModal(), IDOK);
-  EXPECT_EQ(focused, (std::vector<int>{kMute, kAutoStart, kName, kMute, kMute}));
+  EXPECT_EQ(focused, (std::vector<int>{kMute, kAutoStart, kName, kMute, kMute, kMute}));
   EXPECT_EQ(dialog.m_autoStart, BST_CHECKED);
   EXPECT_EQ(dialog.m_mute, BST_UNCHECKED);
   EXPECT_EQ(dialog.m_name, CString("m"));
