@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <cairo/cairo.h>
 
 namespace displaytest {
 
@@ -17,6 +18,10 @@ namespace {
 
 struct ImageDestroy {
   void operator()(XImage* image) const { XDestroyImage(image); }
+};
+
+struct SurfaceDestroy {
+  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
 };
 
 }  // namespace
@@ -62,6 +67,31 @@ COLORREF XTestClient::ScreenPixel(int x, int y) {
   // A 24-bit TrueColor screen keeps pixels as 0x00RRGGBB.
   unsigned long pixel = XGetPixel(image.get(), 0, 0);
   return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+}
+
+}  // namespace displaytest
+
+namespace displaytest {
+
+bool XTestClient::WriteScreenPng(const CRect& area, const std::string& path) {
+  Display* display = m_connection->display;
+  if (area.IsRectEmpty()) return false;
+  std::unique_ptr<XImage, ImageDestroy> image(XGetImage(display, DefaultRootWindow(display), area.left, area.top,
+                                                        static_cast<unsigned>(area.Width()),
+                                                        static_cast<unsigned>(area.Height()), AllPlanes, ZPixmap));
+  if (!image) return false;
+  std::unique_ptr<cairo_surface_t, SurfaceDestroy> surface(
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, area.Width(), area.Height()));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return false;
+  cairo_surface_flush(surface.get());
+  unsigned char* data = cairo_image_surface_get_data(surface.get());
+  int stride = cairo_image_surface_get_stride(surface.get());
+  for (int y = 0; y < area.Height(); ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+    for (int x = 0; x < area.Width(); ++x) row[x] = static_cast<uint32_t>(XGetPixel(image.get(), x, y) & 0xFFFFFFu);
+  }
+  cairo_surface_mark_dirty(surface.get());
+  return cairo_surface_write_to_png(surface.get(), path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
 }  // namespace displaytest

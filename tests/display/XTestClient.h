@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/Geometry.h"
 #include "platform/core/Types.h"
 
 namespace displaytest {
@@ -30,6 +31,9 @@ class XTestClient {
 
   // The screen's pixel at (x, y) as a COLORREF, 0xFFFFFFFF when it cannot be read.
   COLORREF ScreenPixel(int x, int y);
+  // Writes what the screen shows inside `area` to a PNG file, for a person to look at; false
+  // when the pixels cannot be read or the file cannot be written.
+  bool WriteScreenPng(const CRect& area, const std::string& path);
 
  private:
   struct Connection;

@@ -3,6 +3,8 @@
 // elsewhere takes its activation away.
 #include <gtest/gtest.h>
 
+#include "platform/core/ManualClock.h"
+
 #include "platform/ui/CSliderCtrl.h"
 #include "platform/ui/ControlMessages.h"
 #include "platform/ui/Focus.h"
@@ -134,6 +136,41 @@ TEST_F(TrackbarTest, AChannelPressPagesAndTheKeysStepEachEndingTheAction) {
     EXPECT_EQ(m_popup.m_scrolls, (std::vector<Scroll>{c.first, {TB_ENDTRACK, 0}})) << c.key;
   }
   EXPECT_EQ(m_popup.m_slider.GetPos(), 100);
+}
+
+TEST_F(TrackbarTest, AHeldChannelPressPagesAgainUntilTheThumbReachesThePointer) {
+  plat::ScopedManualClock clock;
+  // Held near the bottom of the channel: a page at once, more after a pause and then steadily,
+  // none once the thumb is past the pointer; the release ends the action.
+  CRect channel;
+  ::SendMessageA(Slider(), TBM_GETCHANNELRECT, 0, reinterpret_cast<LPARAM>(&channel));
+  CPoint held(channel.CenterPoint().x, channel.bottom - 8);
+  ::ClientToScreen(Slider(), &held);
+  Headless().MoveMouse(held);
+  Headless().Press(plat::MouseButton::Left);
+  uitest::PumpPending();
+  struct Step {
+    uint64_t advance;
+    std::vector<Scroll> scrolls;
+  };
+  const Step steps[] = {{0, {{TB_PAGEDOWN, 70}}},
+                        {499, {{TB_PAGEDOWN, 70}}},
+                        {1, {{TB_PAGEDOWN, 70}, {TB_PAGEDOWN, 90}}},
+                        {100, {{TB_PAGEDOWN, 70}, {TB_PAGEDOWN, 90}, {TB_PAGEDOWN, 100}}},
+                        {500, {{TB_PAGEDOWN, 70}, {TB_PAGEDOWN, 90}, {TB_PAGEDOWN, 100}}}};
+  for (const Step& step : steps) {
+    plat::AdvanceClock(step.advance);
+    uitest::PumpPending();
+    EXPECT_EQ(m_popup.m_scrolls, step.scrolls) << step.advance;
+  }
+  Headless().Release(plat::MouseButton::Left);
+  uitest::PumpPending();
+  EXPECT_EQ(m_popup.m_scrolls.back(), (Scroll{TB_ENDTRACK, 0}));
+  EXPECT_EQ(m_popup.m_scrolls.size(), 4u);
+  // After the release the timer is gone: nothing more comes.
+  plat::AdvanceClock(1000);
+  uitest::PumpPending();
+  EXPECT_EQ(m_popup.m_scrolls.size(), 4u);
 }
 
 TEST_F(TrackbarTest, AClickOutsideTakesTheActivationAndThePopupHidesItself) {

@@ -3,6 +3,8 @@
 // units with centring, modeless dialogs, and snapshots of the controls.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "platform/ui/CStatic.h"
 #include "platform/ui/ControlMessages.h"
 #include "platform/ui/Focus.h"
@@ -57,6 +59,120 @@ TEST_F(DialogTest, EnterEndsWithOkAfterSavingWhatTheUserEntered) {
   EXPECT_EQ(dialog.m_autoStart, BST_CHECKED);
   EXPECT_EQ(dialog.m_notes, CString("first line"));  // the read-only field took no keys
   EXPECT_EQ(dialog.GetSafeHwnd(), nullptr);
+}
+
+// Which of the push buttons has the default look (answers DLGC_DEFPUSHBUTTON), in id order.
+std::vector<int> DefaultLooking(ScriptedDialog& dialog) {
+  std::vector<int> ids;
+  for (int id : {IDOK, IDCANCEL})
+    if (::SendMessageA(dialog.Item(id), WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) ids.push_back(id);
+  return ids;
+}
+
+TEST_F(DialogTest, TheDefaultLookFollowsAFocusedPushButtonAndComesBackToTheDefaultCommand) {
+  std::vector<std::vector<int>> looks;
+  Step record = [&looks](ScriptedDialog& dialog) {
+    looks.push_back(DefaultLooking(dialog));
+    return true;
+  };
+  // From Auto Start: four Tabs reach OK, a fifth Cancel, a sixth Auto Start again.
+  std::vector<Step> steps{record};
+  for (int i = 0; i < 6; ++i) {
+    steps.push_back(Press(VK_TAB));
+    if (i >= 3) steps.push_back(record);
+  }
+  steps.push_back([](ScriptedDialog& dialog) {
+    // The default command stayed OK throughout; making it Cancel moves the look there.
+    EXPECT_EQ(LOWORD(dialog.SendMessage(DM_GETDEFID, 0, 0)), IDOK);
+    dialog.SendMessage(DM_SETDEFID, IDCANCEL, 0);
+    return true;
+  });
+  steps.push_back(record);
+  steps.push_back(Press(VK_RETURN));  // on the check box: the default command
+  ScriptedDialog dialog(kDemoDialog, nullptr, steps);
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  using Ids = std::vector<int>;
+  EXPECT_EQ(looks, (std::vector<Ids>{Ids{IDOK}, Ids{IDOK}, Ids{IDCANCEL}, Ids{IDOK}, Ids{IDCANCEL}}));
+  EXPECT_FALSE(dialog.m_okRan);
+
+  // Enter on a focused push button presses that button, not the default one.
+  ScriptedDialog second(kDemoDialog, nullptr, {Press(VK_TAB, plat::KeyModifiers::Shift), Press(VK_RETURN)});
+  EXPECT_EQ(second.DoModal(), IDCANCEL);
+}
+
+TEST_F(DialogTest, ArrowKeysWalkTheFocusWithinItsGroupAndControlsThatWantThemKeepThem) {
+  std::vector<int> focused;
+  Step record = [&focused](ScriptedDialog&) {
+    focused.push_back(::GetDlgCtrlID(::GetFocus()));
+    return true;
+  };
+  // Groups: {Options, Auto Start, Mute}, {Name :, Name, Notes}, {OK, Cancel}; the group box and
+  // the label take no focus.
+  std::vector<Step> steps;
+  for (UINT key : {VK_DOWN, VK_DOWN, VK_UP, VK_TAB, VK_LEFT, VK_TAB, VK_TAB, VK_RIGHT, VK_RIGHT, VK_UP}) {
+    steps.push_back(Press(key));
+    steps.push_back(record);
+  }
+  steps.push_back(Press(VK_ESCAPE));
+  ScriptedDialog dialog(kDemoDialog, nullptr, steps);
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(focused, (std::vector<int>{kMute, kAutoStart, kMute, kName, kName, kNotes, IDOK, IDCANCEL, IDOK,
+                                       IDCANCEL}));
+}
+
+TEST_F(DialogTest, MnemonicsReachTheControlThatMarksTheLetter) {
+  std::vector<int> focused;
+  Step record = [&focused](ScriptedDialog&) {
+    focused.push_back(::GetDlgCtrlID(::GetFocus()));
+    return true;
+  };
+  ScriptedDialog dialog(
+      kDemoDialog, nullptr,
+      {// Alt+M: Mute takes the focus and toggles; a plain "a" on a button: Auto Start toggles.
+       Press('M', plat::KeyModifiers::Alt), record, TypeText("a"), record,
+       // Alt+N on the label: the edit after it; there "m" is text, Alt+M still Mute's.
+       Press('N', plat::KeyModifiers::Alt), record, TypeText("m"), Press('M', plat::KeyModifiers::Alt), record,
+       // A letter nobody marks does nothing, nor does the letter of a disabled control.
+       TypeText("q"), record,
+       [](ScriptedDialog& d) { return ::EnableWindow(d.Item(kAutoStart), FALSE), true; },
+       Press('A', plat::KeyModifiers::Alt), record,
+       // Enter on Mute (no push button): the default command.
+       Press(VK_RETURN)});
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(focused, (std::vector<int>{kMute, kAutoStart, kName, kMute, kMute, kMute}));
+  EXPECT_EQ(dialog.m_autoStart, BST_CHECKED);
+  EXPECT_EQ(dialog.m_mute, BST_UNCHECKED);
+  EXPECT_EQ(dialog.m_name, CString("m"));
+}
+
+// The pixels of a control's client area as the screen shows them.
+std::vector<COLORREF> ShownPixels(HWND window) {
+  CRect client;
+  ::GetClientRect(window, &client);
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < client.Height(); ++y)
+    for (int x = 0; x < client.Width(); ++x) pixels.push_back(uitest::ShownPixel(window, x, y));
+  return pixels;
+}
+
+TEST_F(DialogTest, ButtonsLookAsBeforeOnceTheFocusHasLeftThem) {
+  const int ids[] = {kMute, IDOK, IDCANCEL};
+  std::map<int, std::vector<COLORREF>> before;
+  Step record = [&](ScriptedDialog& dialog) {
+    for (int id : ids) before[id] = ShownPixels(dialog.Item(id));
+    return true;
+  };
+  Step compare = [&](ScriptedDialog& dialog) {
+    for (int id : ids) EXPECT_EQ(ShownPixels(dialog.Item(id)), before[id]) << id;
+    return true;
+  };
+  // From Auto Start the focus goes over Mute, Name, Notes, OK and Cancel back to Auto Start.
+  std::vector<Step> steps{record};
+  for (int i = 0; i < 6; ++i) steps.push_back(Press(VK_TAB));
+  steps.push_back(compare);
+  steps.push_back(Press(VK_ESCAPE));
+  ScriptedDialog dialog(kDemoDialog, nullptr, steps);
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }
 
 TEST_F(DialogTest, EscapeAndTheCloseCommandCancelWithoutSaving) {

@@ -17,10 +17,10 @@ const DialogItemTemplate kDemoItems[] = {
     {"Button", "Options", IDC_STATIC, kChildVisible | BS_GROUPBOX, 0, 7, 7, 120, 44, 0},
     {"Button", "&Auto Start", kAutoStart, kChildVisible | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 14, 19, 70, 10, 0},
     {"Button", "&Mute", kMute, kChildVisible | WS_TABSTOP | BS_AUTOCHECKBOX | BS_PUSHLIKE | BS_NOTIFY, 0, 14, 33, 40, 12, 0},
-    {"Static", "Name :", IDC_STATIC, kChildVisible | SS_LEFT, 0, 7, 58, 30, 8, 0},
+    {"Static", "&Name :", IDC_STATIC, kChildVisible | WS_GROUP | SS_LEFT, 0, 7, 58, 30, 8, 0},
     {"Edit", "", kName, kChildVisible | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0, 40, 56, 87, 12, 0},
     {"Edit", "", kNotes, kChildVisible | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY, 0, 7, 74, 120, 26, 0},
-    {"Button", "OK", IDOK, kChildVisible | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 135, 7, 50, 14, 0},
+    {"Button", "OK", IDOK, kChildVisible | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 0, 135, 7, 50, 14, 0},
     {"Button", "Cancel", IDCANCEL, kChildVisible | WS_TABSTOP, 0, 135, 24, 50, 14, 0},
 };
 

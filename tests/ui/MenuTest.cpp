@@ -3,6 +3,8 @@
 // dismissing, and the command arriving at the owner.
 #include <gtest/gtest.h>
 
+#include "platform/core/Clock.h"
+#include "platform/core/ManualClock.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CMenu.h"
 #include "platform/ui/IntResource.h"
@@ -159,6 +161,7 @@ TEST_F(MenuFixture, TheMouseChoosesOpensSubmenusAndDismisses) {
   EXPECT_EQ(Run({Click(0, 5)}), std::vector<UINT>{kStretch});
   // A click on the greyed Play changes nothing; hovering Audio Channel opens it.
   Step snapshot = [] {
+    if (plat::TrackedMenuWindows().size() < 2) return false;
     WriteSnapshot(plat::TrackedMenuWindows().at(1), "menu_submenu");
     return true;
   };
@@ -169,6 +172,53 @@ TEST_F(MenuFixture, TheMouseChoosesOpensSubmenusAndDismisses) {
   // A press outside the menu dismisses it.
   Step outside = [] { return Headless().Click(CPoint(700, 600), plat::MouseButton::Left) != FALSE; };
   EXPECT_EQ(Run({outside}), std::vector<UINT>{});
+}
+
+TEST_F(MenuFixture, ASubmenuOpensOnceThePointerHasRestedAndStaysOpenWhileThePointerCrossesToIt) {
+  // On the manual clock the script's 10 ms ticks are the only thing that moves time on.
+  plat::ScopedManualClock clock;
+  uint64_t hovered = 0, crossed = 0;
+  uint64_t closedSeenAt = 0, openSeenAt = 0;
+  HWND submenu = nullptr;
+  Step hover = [&] {
+    hovered = plat::NowMs();
+    return Hover(0, 8)();
+  };
+  Step waitOpen = [&] {
+    if (plat::TrackedMenuWindows().size() < 2) {
+      closedSeenAt = plat::NowMs();
+      return false;
+    }
+    openSeenAt = plat::NowMs();
+    submenu = plat::TrackedMenuWindows()[1];
+    return true;
+  };
+  // On the way into the submenu the pointer crosses Audio Channel; the Karaoke submenu stays.
+  Step cross = [&] {
+    Headless().MoveMouse(ItemCentre(0, 10));
+    Headless().MoveMouse(ItemCentre(1, 1));
+    crossed = plat::NowMs();
+    return true;
+  };
+  Step rest = [&] { return plat::NowMs() >= crossed + 600; };
+  Step stillOpen = [&] {
+    EXPECT_EQ(plat::TrackedMenuWindows().size(), 2u);
+    EXPECT_EQ(plat::TrackedMenuWindows().at(1), submenu);
+    return true;
+  };
+  EXPECT_EQ(Run({hover, waitOpen, cross, rest, stillOpen, Click(1, 1)}), std::vector<UINT>{kSecond});
+  // Closed at every tick until the delay had passed, open from the tick after it.
+  EXPECT_GE(closedSeenAt - hovered, 390u);
+  EXPECT_GE(openSeenAt - hovered, 400u);
+  EXPECT_LE(openSeenAt - hovered, 420u);
+
+  // A command rested on closes the open submenu after the delay too.
+  Step toHelp = [] {
+    Headless().MoveMouse(ItemCentre(0, 12));
+    return true;
+  };
+  Step closed = [] { return plat::TrackedMenuWindows().size() == 1; };
+  EXPECT_EQ(Run({Hover(0, 8), waitOpen, toHelp, closed, Key(VK_RETURN)}), std::vector<UINT>{kHelp});
 }
 
 TEST_F(MenuFixture, MenusFromResourcesChangeByCommandAndByPosition) {

@@ -41,26 +41,40 @@ class BoxDriver {
   bool m_ownerEnabled = true;
 };
 
-TEST_F(DialogTest, AMessageBoxClosedByAClickOnOk) {
-  COLORREF iconPixel = 0;
-  CString caption;
-  BoxDriver driver([&](HWND box) {
-    char text[64] = {};
-    ::GetWindowTextA(box, text, sizeof(text));
-    caption = text;
-    WriteSnapshot(box, "messagebox_warning");
-    CRect rect;
-    ::GetWindowRect(box, &rect);
-    // The warning sign sits 11 pixels into the client area: its middle is yellow.
-    iconPixel = Headless().Snapshot(nullptr)->PixelAt(rect.left + 3 + 11 + 12, rect.top + 3 + 19 + 11 + 20);
-    ClickOn(::GetDlgItem(box, IDOK));
-  });
-  EXPECT_EQ(MessageBoxA(driver.Window(), "Failed to create control bar. Quitting.", "Player", MB_OK | MB_ICONEXCLAMATION),
-            IDOK);
-  EXPECT_EQ(caption, CString("Player"));
-  EXPECT_EQ(iconPixel, RGB(255, 255, 0));
-  EXPECT_FALSE(driver.OwnerWasEnabled());
-  EXPECT_TRUE(::IsWindowEnabled(driver.Window()));
+TEST_F(DialogTest, AMessageBoxClosedByAClickOnOkShowsTheIconAskedFor) {
+  // Points of each icon (from its top-left corner) and the colour the sign has there.
+  struct Case {
+    UINT icon;
+    const char* snapshot;
+    CPoint point;
+    COLORREF color;
+  };
+  const Case cases[] = {{MB_ICONEXCLAMATION, "messagebox_warning", CPoint(12, 20), RGB(255, 255, 0)},
+                        {MB_ICONQUESTION, "messagebox_question", CPoint(15, 23), RGB(0, 0, 255)},
+                        {MB_ICONQUESTION, "", CPoint(6, 16), RGB(255, 255, 255)},
+                        {MB_ICONHAND, "messagebox_error", CPoint(8, 16), RGB(255, 0, 0)}};
+  for (const Case& c : cases) {
+    COLORREF iconPixel = 0;
+    CString caption;
+    BoxDriver driver([&](HWND box) {
+      char text[64] = {};
+      ::GetWindowTextA(box, text, sizeof(text));
+      caption = text;
+      if (*c.snapshot) WriteSnapshot(box, c.snapshot);
+      CRect rect;
+      ::GetWindowRect(box, &rect);
+      // The icon sits 11 pixels into the client area, under a 3-pixel frame and the caption.
+      iconPixel = Headless().Snapshot(nullptr)->PixelAt(rect.left + 3 + 11 + c.point.x,
+                                                        rect.top + 3 + 19 + 11 + c.point.y);
+      ClickOn(::GetDlgItem(box, IDOK));
+    });
+    EXPECT_EQ(MessageBoxA(driver.Window(), "Failed to create control bar. Quitting.", "Player", MB_OK | c.icon),
+              IDOK);
+    EXPECT_EQ(caption, CString("Player"));
+    EXPECT_EQ(iconPixel, c.color) << c.icon << " at " << c.point.x << "," << c.point.y;
+    EXPECT_FALSE(driver.OwnerWasEnabled());
+    EXPECT_TRUE(::IsWindowEnabled(driver.Window()));
+  }
 }
 
 TEST_F(DialogTest, EscapeGivesOkOrCancelAsTheButtonsSay) {

@@ -59,8 +59,15 @@ void SetPushed(HWND window, ButtonState& state, bool pushed) {
 void PaintPushButton(CDC& dc, const CRect& client, DWORD style, const ButtonState& state, LPCSTR text,
                      bool enabled) {
   dc.FillSolidRect(&client, kFaceColor);
-  CRect body = client;
   bool down = state.pushed || ((style & BS_PUSHLIKE) && state.check == BST_CHECKED);
+  // The label goes first, so the frame drawn over it cuts off a label wider than the button
+  // instead of the label covering the frame.
+  CSize size = MeasureLabel(dc, text);
+  int offset = down ? 1 : 0;
+  int x = client.left + (client.Width() - size.cx) / 2 + offset;
+  int y = client.top + (client.Height() - size.cy) / 2 + offset;
+  DrawLabel(dc, x, y, text, kTextColor, !enabled);
+  CRect body = client;
   if (KindOf(style) == BS_DEFPUSHBUTTON || (IsPushButton(style) && state.focused)) {
     FrameRect(dc, body, kDarkShadowColor);
     body.DeflateRect(1, 1);
@@ -72,11 +79,6 @@ void PaintPushButton(CDC& dc, const CRect& client, DWORD style, const ButtonStat
   } else {
     DrawEdge(dc, body, Edge::Raised);
   }
-  CSize size = MeasureLabel(dc, text);
-  int offset = down ? 1 : 0;
-  int x = client.left + (client.Width() - size.cx) / 2 + offset;
-  int y = client.top + (client.Height() - size.cy) / 2 + offset;
-  DrawLabel(dc, x, y, text, kTextColor, !enabled);
   if (state.focused) {
     CRect focus = body;
     focus.DeflateRect(3, 3);
@@ -179,12 +181,15 @@ LRESULT ButtonProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETFOCUS:
       state->focused = true;
       InvalidateRect(window, nullptr, FALSE);
+      FollowFocusWithDefault(window);
       if (style & BS_NOTIFY) Notify(window, BN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
       state->focused = false;
       state->spaceDown = false;
       SetPushed(window, *state, false);
+      // The focus rectangle goes, whether or not the button was held.
+      InvalidateRect(window, nullptr, FALSE);
       if (style & BS_NOTIFY) Notify(window, BN_KILLFOCUS);
       return 0;
     case WM_LBUTTONDOWN:
@@ -231,6 +236,7 @@ LRESULT ButtonProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       break;
     default: break;
   }
+  if (HandleDialogMnemonic(window, message, wParam)) return 0;
   return DefWindowProcA(window, message, wParam, lParam);
 }
 

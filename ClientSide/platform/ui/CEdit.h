@@ -6,7 +6,8 @@
 class CEdit : public CWnd {
  public:
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
-  // The edit has a caret and no selection: the caret goes to `end` (-1: the end of the text).
+  // Selects from `start` to `end`, the caret at `end` (-1: the end of the text); a start of -1
+  // takes the selection away.
   void SetSel(int start, int end);
   BOOL SetReadOnly(BOOL readOnly = TRUE);
   int GetFirstVisibleLine() const;

@@ -20,6 +20,10 @@ namespace {
 
 struct DialogState {
   HWND focus = nullptr;  // the control that had the focus when the dialog lost activation
+  // The dialog's default command (DM_GETDEFID): the template's default push button until
+  // DM_SETDEFID changes it. Found on first use, before the focus has moved any default look.
+  bool defIdKnown = false;
+  int defId = IDOK;
 };
 
 ControlStates<DialogState>& States() {
@@ -32,6 +36,44 @@ bool IsDialogWindow(HWND window) {
   auto lock = system.Lock();
   Window* record = system.Find(window);
   return record && record->windowClass && EqualsIgnoringCase(record->windowClass->name, kDialogClassName);
+}
+
+bool IsPushButton(HWND window) {
+  return (SendMessageA(window, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
+}
+
+int TemplateDefaultId(HWND dialog) {
+  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    if (SendMessageA(child, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) return GetDlgCtrlID(child);
+  return IDOK;
+}
+
+int DefIdOf(HWND dialog, DialogState& state) {
+  if (!state.defIdKnown) {
+    state.defId = TemplateDefaultId(dialog);
+    state.defIdKnown = true;
+  }
+  return state.defId;
+}
+
+// Gives `button` the default look (the dark frame, BS_DEFPUSHBUTTON) and takes it from every
+// other push button of the dialog; a null `button` leaves none with it.
+void ShowAsDefault(HWND dialog, HWND button) {
+  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    LRESULT code = SendMessageA(child, WM_GETDLGCODE, 0, 0);
+    bool isDefault = (code & DLGC_DEFPUSHBUTTON) != 0;
+    if (!(code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) || isDefault == (child == button)) continue;
+    DWORD style = static_cast<DWORD>(GetWindowLongPtrA(child, GWL_STYLE)) & 0xFFF0u;
+    SendMessageA(child, BM_SETSTYLE, style | (child == button ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), TRUE);
+  }
+}
+
+// The push button that has the default look while `focus` has the focus: a focused push button
+// itself, else the button of the dialog's default command.
+HWND DefaultLookFor(HWND dialog, DialogState& state, HWND focus) {
+  if (focus && focus != dialog && IsChild(dialog, focus) && IsPushButton(focus)) return focus;
+  HWND button = GetDlgItem(dialog, DefIdOf(dialog, state));
+  return button && IsPushButton(button) ? button : nullptr;
 }
 
 bool IsTabStop(HWND window) {
@@ -70,6 +112,13 @@ HWND DialogOf(HWND control) {
   return nullptr;
 }
 
+void FocusDialogControl(HWND control) {
+  SetFocus(control);
+  if (SendMessageA(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageA(control, EM_SETSEL, 0, -1);
+}
+
+HWND DialogOfKey(HWND window) { return IsDialogWindow(window) ? window : DialogOf(window); }
+
 HWND FirstTabStop(HWND dialog) {
   for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
     if (IsTabStop(child)) return child;
@@ -88,17 +137,20 @@ HWND NextTabStop(HWND dialog, HWND from, bool backwards) {
   if (index == stops.size()) next = backwards ? stops.size() - 1 : 0;
   else if (backwards) next = index == 0 ? stops.size() - 1 : index - 1;
   else next = (index + 1) % stops.size();
-  SetFocus(stops[next]);
+  FocusDialogControl(stops[next]);
   return stops[next];
 }
 
 int DefaultButtonId(HWND dialog) {
-  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    DWORD style = static_cast<DWORD>(GetWindowLongPtrA(child, GWL_STYLE));
-    if ((SendMessageA(child, WM_GETDLGCODE, 0, 0) & DLGC_BUTTON) && (style & 0x0F) == BS_DEFPUSHBUTTON)
-      return GetDlgCtrlID(child);
-  }
-  return IDOK;
+  auto state = States().Find(dialog);
+  return state ? DefIdOf(dialog, *state) : TemplateDefaultId(dialog);
+}
+
+void FollowFocusWithDefault(HWND control) {
+  HWND dialog = DialogOf(control);
+  auto state = dialog ? States().Find(dialog) : nullptr;
+  if (!state) return;
+  ShowAsDefault(dialog, DefaultLookFor(dialog, *state, control));
 }
 
 void SendDialogCommand(HWND dialog, int id) {
@@ -110,9 +162,16 @@ void SendDialogCommand(HWND dialog, int id) {
 }
 
 BOOL HandleDialogKey(HWND control, UINT virtualKey) {
-  HWND dialog = IsDialogWindow(control) ? control : DialogOf(control);
+  HWND dialog = DialogOfKey(control);
   if (!dialog) return FALSE;
   switch (virtualKey) {
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+      if (control == dialog || (SendMessageA(control, WM_GETDLGCODE, 0, 0) & DLGC_WANTARROWS)) return FALSE;
+      NextGroupItem(dialog, control, virtualKey == VK_LEFT || virtualKey == VK_UP);
+      return TRUE;
     case VK_TAB: NextTabStop(dialog, control, GetKeyState(VK_SHIFT) < 0); return TRUE;
     case VK_RETURN: {
       LRESULT code = control == dialog ? 0 : SendMessageA(control, WM_GETDLGCODE, 0, 0);
@@ -152,14 +211,29 @@ LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
                         ? state->focus
                         : FirstTabStop(dialog);
       HWND focus = GetFocus();
-      if (!(focus && IsChild(dialog, focus))) SetFocus(target ? target : dialog);
+      if (focus && IsChild(dialog, focus)) return 0;
+      // The first tab stop is reached as Tab would reach it; a restored focus comes back as it was.
+      if (target && !(state && target == state->focus)) FocusDialogControl(target);
+      else SetFocus(target ? target : dialog);
       return 0;
     }
     case WM_CLOSE: SendDialogCommand(dialog, IDCANCEL); return 0;
     case WM_KEYDOWN:
       if (HandleDialogKey(dialog, static_cast<UINT>(wParam))) return 0;
       break;
+    case WM_SYSKEYDOWN:
+    case WM_CHAR:
+      if (HandleDialogMnemonic(dialog, message, wParam)) return 0;
+      break;
     case DM_GETDEFID: return MAKELRESULT(static_cast<WORD>(DefaultButtonId(dialog)), DC_HASDEFID);
+    case DM_SETDEFID: {
+      auto state = States().Find(dialog);
+      if (!state) return FALSE;
+      state->defId = static_cast<int>(wParam);
+      state->defIdKnown = true;
+      ShowAsDefault(dialog, DefaultLookFor(dialog, *state, GetFocus()));
+      return TRUE;
+    }
     default: break;
   }
   return DefWindowProcA(dialog, message, wParam, lParam);

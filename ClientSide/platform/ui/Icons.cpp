@@ -83,6 +83,17 @@ std::unique_ptr<IconImage> SystemIcon(UINT id) {
           }
       });
       break;
+    case 32514:
+      // A question mark: the hook of three bars, the stem and the dot.
+      DrawDisc(*image, RGB(255, 255, 255), [](IconImage& icon) {
+        Block(icon, 12, 6, 8, 3, RGB(0, 0, 255));
+        Block(icon, 10, 8, 3, 4, RGB(0, 0, 255));
+        Block(icon, 19, 8, 3, 6, RGB(0, 0, 255));
+        Block(icon, 16, 13, 4, 3, RGB(0, 0, 255));
+        Block(icon, 14, 15, 4, 5, RGB(0, 0, 255));
+        Block(icon, 14, 22, 4, 4, RGB(0, 0, 255));
+      });
+      break;
     case 32516:
       DrawDisc(*image, RGB(255, 255, 255), [](IconImage& icon) {
         Block(icon, 14, 7, 4, 4, RGB(0, 0, 255));

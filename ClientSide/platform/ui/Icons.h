@@ -20,7 +20,8 @@ class CDC;
 #define IDI_WARNING IDI_EXCLAMATION
 #define IDI_INFORMATION IDI_ASTERISK
 
-// With a null instance one of the system's icons (IDI_HAND, IDI_EXCLAMATION, IDI_ASTERISK);
+// With a null instance one of the system's icons (IDI_HAND, IDI_QUESTION, IDI_EXCLAMATION,
+// IDI_ASTERISK);
 // else the module's icon resource of that id. Null for an unknown icon or a name that is text.
 HICON LoadIconA(HINSTANCE instance, LPCSTR name);
 inline HICON LoadIcon(HINSTANCE instance, LPCSTR name) { return LoadIconA(instance, name); }

@@ -40,6 +40,7 @@ constexpr int kIconSize = 32;
 LPCSTR IconNameFor(UINT type) {
   switch (type & MB_ICONMASK) {
     case MB_ICONHAND: return IDI_HAND;
+    case MB_ICONQUESTION: return IDI_QUESTION;
     case MB_ICONEXCLAMATION: return IDI_EXCLAMATION;
     case MB_ICONASTERISK: return IDI_ASTERISK;
     default: return nullptr;

@@ -19,7 +19,7 @@ constexpr UINT MB_ICONMASK = 0x000000F0u;
 
 // IDOK or IDCANCEL (an OK-only box gives IDOK for Escape and the close command too); 0 for a
 // button set other than MB_OK and MB_OKCANCEL, a null text, or a box that could not be shown. A
-// null caption is "Error". The question icon is not drawn: such a box shows no icon.
+// null caption is "Error".
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 inline int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   return MessageBoxA(owner, text, caption, type);

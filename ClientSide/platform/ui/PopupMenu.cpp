@@ -1,6 +1,8 @@
 // The popup-menu tracker: one window per open level (the menu and the submenus opened from it),
 // the mouse captured by the first, and a loop of its own that takes the mouse and the keys for
-// the menu and dispatches everything else.
+// the menu and dispatches everything else. The pointer resting on an item opens its submenu (or
+// closes another one) after a short delay, so a pointer crossing other items on its way into an
+// open submenu leaves it open; keys and clicks open submenus at once.
 #include "platform/ui/PopupMenu.h"
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/MessageApi.h"
 #include "platform/ui/Painting.h"
+#include "platform/ui/Timers.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/WindowApi.h"
 #include "platform/ui/WindowClass.h"
@@ -23,12 +26,16 @@ namespace plat {
 namespace {
 
 constexpr const char* kMenuClassName = "#32768";
+// The desktop's delay before the item under a resting pointer opens its submenu.
+constexpr UINT kSubmenuDelayMs = 400;
+constexpr UINT_PTR kHoverTimer = 1;
 
 struct Level {
   std::shared_ptr<MenuView> view;
   MenuGeometry geometry;
   HWND window = nullptr;
   int selected = -1;
+  int opened = -1;  // the item whose submenu is the next level, or -1
 };
 
 struct Tracker {
@@ -36,6 +43,7 @@ struct Tracker {
   UINT flags = 0;
   bool done = false;
   UINT chosen = 0;
+  HWND owner = nullptr;
 };
 
 thread_local Tracker* t_tracker = nullptr;
@@ -47,8 +55,25 @@ Level* LevelOf(HWND window) {
   return nullptr;
 }
 
+void Select(Tracker& tracker, size_t index, int item, HWND owner);
+
+// The hover delay of a level ran out: what its pointer rests on now opens (or, for a command,
+// closes the submenu that was open).
+void HoverSettled(HWND window) {
+  KillTimer(window, kHoverTimer);
+  if (!t_tracker) return;
+  for (size_t i = 0; i < t_tracker->levels.size(); ++i)
+    if (t_tracker->levels[i].window == window && t_tracker->levels[i].selected >= 0) {
+      Select(*t_tracker, i, t_tracker->levels[i].selected, t_tracker->owner);
+      return;
+    }
+}
+
 LRESULT MenuWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_TIMER:
+      if (wParam == kHoverTimer) HoverSettled(window);
+      return 0;
     case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
     case WM_ERASEBKGND: return TRUE;
     case WM_PAINT: {
@@ -120,11 +145,14 @@ void CloseLevelsAfter(Tracker& tracker, size_t keep) {
     DestroyWindow(tracker.levels.back().window);
     tracker.levels.pop_back();
   }
+  if (keep > 0) tracker.levels[keep - 1].opened = -1;
 }
 
+// Selects `item` of level `index` and opens its submenu at once, closing any other one.
 void Select(Tracker& tracker, size_t index, int item, HWND owner) {
   Level& level = tracker.levels[index];
-  if (level.selected == item && tracker.levels.size() > index + 1) return;
+  KillTimer(level.window, kHoverTimer);
+  if (level.selected == item && level.opened == item && tracker.levels.size() > index + 1) return;
   CloseLevelsAfter(tracker, index + 1);
   level.selected = item;
   InvalidateRect(level.window, nullptr, FALSE);
@@ -134,8 +162,27 @@ void Select(Tracker& tracker, size_t index, int item, HWND owner) {
     CRect rect;
     GetWindowRect(tracker.levels[index].window, &rect);
     CRect itemRect = tracker.levels[index].geometry.items[static_cast<size_t>(item)];
-    OpenLevel(tracker, chosen.popup, rect.right - 3, rect.top + itemRect.top - 3, rect.left + 3, owner);
+    if (OpenLevel(tracker, chosen.popup, rect.right - 3, rect.top + itemRect.top - 3, rect.left + 3, owner))
+      tracker.levels[index].opened = item;
   }
+}
+
+// The pointer on `item` of level `index`: the item is selected at once, its submenu waits for
+// the hover delay. The levels above get back the items their open submenus hang from.
+void Hover(Tracker& tracker, size_t index, int item) {
+  for (size_t outer = 0; outer < index; ++outer) {
+    Level& above = tracker.levels[outer];
+    KillTimer(above.window, kHoverTimer);
+    if (above.selected != above.opened) {
+      above.selected = above.opened;
+      InvalidateRect(above.window, nullptr, FALSE);
+    }
+  }
+  Level& level = tracker.levels[index];
+  if (level.selected == item) return;
+  level.selected = item;
+  InvalidateRect(level.window, nullptr, FALSE);
+  if (level.opened != item) SetTimer(level.window, kHoverTimer, kSubmenuDelayMs, nullptr);
 }
 
 void Choose(Tracker& tracker, const MenuView::Item& item) {
@@ -174,6 +221,8 @@ void HandleKey(Tracker& tracker, UINT key, HWND owner) {
   switch (key) {
     case VK_UP:
     case VK_DOWN: {
+      // The keys move the selection only; a submenu the pointer asked for waits no longer.
+      KillTimer(level.window, kHoverTimer);
       int next = Neighbour(*level.view, level.selected, key == VK_DOWN ? 1 : -1);
       level.selected = next;
       InvalidateRect(level.window, nullptr, FALSE);
@@ -228,7 +277,7 @@ void HandleMouse(Tracker& tracker, const MSG& message, HWND owner) {
   bool onMenu = HitTest(tracker, CPoint(message.pt.x, message.pt.y), index, item);
   switch (message.message) {
     case WM_MOUSEMOVE:
-      if (onMenu && item >= 0) Select(tracker, index, item, owner);
+      if (onMenu && item >= 0) Hover(tracker, index, item);
       break;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
@@ -301,6 +350,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
   if (!view || view->items.empty()) return FALSE;
   Tracker tracker;
   tracker.flags = flags;
+  tracker.owner = owner;
   t_tracker = &tracker;
   bool opened = OpenLevel(tracker, view, x, y, x, owner);
   if (opened) Track(tracker, owner);

@@ -6,8 +6,6 @@
 // one menu at a time per thread.
 #include <vector>
 
-#include <vector>
-
 #include "platform/core/Geometry.h"
 #include "platform/core/Types.h"
 

@@ -14,6 +14,7 @@
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageApi.h"
 #include "platform/ui/Painting.h"
+#include "platform/ui/Timers.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/WindowApi.h"
 
@@ -23,6 +24,10 @@ namespace {
 constexpr int kThumbLength = 11;   // along the channel
 constexpr int kThumbBreadth = 21;  // across it
 constexpr int kEndMargin = 8;      // from the control's ends to the channel's ends
+// A held press on the channel pages again after a pause, then at a steady rate.
+constexpr UINT_PTR kPageTimer = 1;
+constexpr UINT kFirstRepeatMs = 500;
+constexpr UINT kRepeatMs = 100;
 
 struct TrackbarState {
   int minimum = 0;
@@ -33,6 +38,8 @@ struct TrackbarState {
   bool dragging = false;
   int grabOffset = 0;   // from the thumb's centre to where it was grabbed, along the channel
   bool paging = false;  // the button went down on the channel
+  int pagePoint = 0;    // where the pointer is along the channel while paging
+  int pageDirection = 0;  // -1 towards the minimum, +1 towards the maximum
   bool keyDown = false;
   bool focused = false;
 };
@@ -145,6 +152,24 @@ bool KeyDown(HWND window, TrackbarState& state, UINT key) {
 
 CPoint PointOf(LPARAM lParam) { return CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); }
 
+// One page in the direction the press began.
+void Page(HWND window, TrackbarState& state) {
+  MoveTo(window, state, state.position + state.pageDirection * state.pageSize);
+  Notify(window, state.pageDirection < 0 ? TB_PAGEUP : TB_PAGEDOWN, state.position);
+}
+
+// A held press pages on while the pointer is still beyond the thumb's centre that way.
+bool PointerBeyondThumb(HWND window, const TrackbarState& state) {
+  int centre = CentreOf(window, state);
+  return state.pageDirection < 0 ? state.pagePoint < centre : state.pagePoint > centre;
+}
+
+void StopPaging(HWND window, TrackbarState& state) {
+  if (!state.paging) return;
+  state.paging = false;
+  KillTimer(window, kPageTimer);
+}
+
 }  // namespace
 
 LRESULT TrackbarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -159,6 +184,7 @@ LRESULT TrackbarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_KILLFOCUS:
       state->focused = message == WM_SETFOCUS;
       InvalidateRect(window, nullptr, FALSE);
+      if (message == WM_SETFOCUS) FollowFocusWithDefault(window);
       return 0;
     case TBM_GETPOS: return state->position;
     case TBM_GETRANGEMIN: return state->minimum;
@@ -208,13 +234,23 @@ LRESULT TrackbarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         state->grabOffset = Along(window, point) - CentreOf(window, *state);
       } else {
         state->paging = true;
-        bool before = Along(window, point) < CentreOf(window, *state);
-        MoveTo(window, *state, state->position + (before ? -state->pageSize : state->pageSize));
-        Notify(window, before ? TB_PAGEUP : TB_PAGEDOWN, state->position);
+        state->pagePoint = Along(window, point);
+        state->pageDirection = state->pagePoint < CentreOf(window, *state) ? -1 : 1;
+        // One page at once; the repeats wait for the timer.
+        Page(window, *state);
+        SetTimer(window, kPageTimer, kFirstRepeatMs, nullptr);
       }
       return 0;
     }
+    case WM_TIMER:
+      if (wParam != kPageTimer) break;
+      if (state->paging) {
+        if (PointerBeyondThumb(window, *state)) Page(window, *state);
+        SetTimer(window, kPageTimer, kRepeatMs, nullptr);
+      }
+      return 0;
     case WM_MOUSEMOVE:
+      if (state->paging) state->pagePoint = Along(window, PointOf(lParam));
       if (state->dragging) {
         int position = PositionAt(window, *state, Along(window, PointOf(lParam)) - state->grabOffset);
         if (position != state->position) {
@@ -226,7 +262,8 @@ LRESULT TrackbarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_LBUTTONUP:
     case WM_CAPTURECHANGED: {
       bool dragged = state->dragging, paged = state->paging;
-      state->dragging = state->paging = false;
+      state->dragging = false;
+      StopPaging(window, *state);
       if (message == WM_LBUTTONUP && GetCapture() == window) ReleaseCapture();
       if (dragged) Notify(window, TB_THUMBPOSITION, state->position);
       if (dragged || paged) Notify(window, TB_ENDTRACK, 0);
@@ -245,6 +282,7 @@ LRESULT TrackbarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       break;
     default: break;
   }
+  if (HandleDialogMnemonic(window, message, wParam)) return 0;
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
