@@ -73,10 +73,6 @@ void CErrorDlg::OnDetails() {
   if (CWnd* pDetailsButton = GetDlgItem(IDC_BUTTON_DETAILS))
     pDetailsButton->SetWindowText(m_bUnfolded ? "&Details <<" : "&Details >>");
   SetWindowPos(&wndTop, 0, 0, rect.Width(), rect.Height(), SWP_NOMOVE | SWP_NOZORDER);
-  // FIXME: the window system repaints only the dialog's own uncovered strip when it grows, not
-  // the children lying in it; until it does, the panel it uncovers is repainted here.
-  if (m_bUnfolded)
-    if (CWnd* pPanel = GetDlgItem(IDC_STATIC_DETAILS)) pPanel->Invalidate();
 }
 
 void CErrorDlg::OnOK() {

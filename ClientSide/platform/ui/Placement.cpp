@@ -102,7 +102,8 @@ void ApplyLocked(Window& window, HWND insertAfter, int x, int y, int width, int 
   } else if (out.sized) {
     RectList grown(ClientRectOf(window));
     grown.Subtract(oldClient);
-    InvalidateArea(window, grown, true, ChildRule::None, out.wake);
+    // Children in the uncovered strip were clipped away until now and must paint too.
+    InvalidateArea(window, grown, true, ChildRule::All, out.wake);
   }
 }
 
