@@ -21,7 +21,7 @@ namespace plat {
 // with no error of its own, so a failed stream of a network source is a failed connection.
 HRESULT HResultFromGstError(const GError* error, SourceKind source, ErrorOrigin origin) {
   if (!error) return VFW_E_CANNOT_RENDER;
-  const bool network = source == SourceKind::Network;
+  const bool network = source != SourceKind::LocalFile;
   if (error->domain == GST_RESOURCE_ERROR) {
     switch (error->code) {
       case GST_RESOURCE_ERROR_NOT_FOUND:

@@ -5,10 +5,10 @@
 #include <gst/gst.h>
 
 #include "platform/core/Types.h"
+#include "platform/media/SourceKind.h"
 
 namespace plat {
 
-enum class SourceKind { LocalFile, Network };
 // Whether the source element itself posted the error, or an element downstream of it.
 enum class ErrorOrigin { SourceElement, Downstream };
 

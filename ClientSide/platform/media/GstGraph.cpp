@@ -1,11 +1,13 @@
 #include "platform/media/GstGraph.h"
 
 #include <atomic>
-#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/com/ClassTable.h"
 #include "platform/core/Clock.h"
+#include "platform/media/GstAudioOutput.h"
+#include "platform/media/GstMpegAudioFilter.h"
 #include "platform/media/MediaErrors.h"
 #include "platform/media/MediaEvents.h"
 #include "platform/media/MediaLocator.h"
@@ -22,18 +24,6 @@ constexpr guint kPlaybinFlags = 0x01 | 0x02 | 0x10 | 0x200 | 0x400;
 bool GstReady() {
   static const bool ready = gst_init_check(nullptr, nullptr, nullptr);
   return ready;
-}
-
-// The sink the audio plays into: the bin JOV_AUDIO_SINK describes, else autoaudiosink.
-GstElement* MakeAudioSink() {
-  if (const char* description = std::getenv("JOV_AUDIO_SINK"); description && *description) {
-    GError* raw = nullptr;
-    GstElement* bin = gst_parse_bin_from_description(description, TRUE, &raw);
-    GErrorPtr error(raw);
-    if (bin && !error) return bin;
-    if (bin) gst_object_unref(bin);
-  }
-  return gst_element_factory_make("autoaudiosink", nullptr);
 }
 
 // The newest frame waits in an app sink as BGRx, where the video window will take it from.
@@ -173,7 +163,7 @@ GstElementPtr GstGraph::Pipeline() {
   return RefElement(m_pipeline.get());
 }
 
-GstElementPtr GstGraph::BuildPipeline(const std::string& uri, HRESULT& hr) {
+GstElementPtr GstGraph::BuildPipeline(const std::string& uri, std::shared_ptr<GstAudioOutput>& audio, HRESULT& hr) {
   GstElement* made = gst_element_factory_make("playbin", nullptr);
   if (!made) {
     hr = VFW_E_CANNOT_RENDER;
@@ -181,16 +171,16 @@ GstElementPtr GstGraph::BuildPipeline(const std::string& uri, HRESULT& hr) {
   }
   GstElementPtr playbin(GST_ELEMENT(gst_object_ref_sink(made)));
   GstElement* videoSink = MakeVideoSink();
-  GstElement* audioSink = MakeAudioSink();
-  if (!videoSink || !audioSink) {
+  audio = GstAudioOutput::Create();
+  if (!videoSink || !audio) {
     if (videoSink) gst_object_unref(gst_object_ref_sink(videoSink));
-    if (audioSink) gst_object_unref(gst_object_ref_sink(audioSink));
     hr = VFW_E_CANNOT_RENDER;
     return nullptr;
   }
-  // playbin takes the sinks' floating references.
+  // playbin takes the video sink's floating reference and a reference of its own to the bin.
   g_object_set(playbin.get(), "uri", uri.c_str(), "flags", kPlaybinFlags, "video-sink", videoSink,
-               "audio-sink", audioSink, nullptr);
+               "audio-sink", audio->Bin().get(), nullptr);
+  audio->WatchDecoders(playbin.get());
   hr = S_OK;
   return playbin;
 }
@@ -208,7 +198,24 @@ HRESULT GstGraph::WaitForPreroll(uint64_t generation, DWORD timeoutMs) {
 HRESULT GstGraph::FindFilterByName(LPCOLESTR name, IBaseFilter** filter) {
   if (!name || !filter) return E_POINTER;
   *filter = nullptr;
-  return VFW_E_NOT_FOUND;
+  std::shared_ptr<GstAudioOutput> audio = RenderedAudio();
+  if (std::strcmp(name, "MPEG Audio Decoder") != 0 || !audio || !audio->HasMpegAudio()) return VFW_E_NOT_FOUND;
+  return CreateComInstance<GstMpegAudioFilter>(IID_IBaseFilter, reinterpret_cast<void**>(filter), std::move(audio));
+}
+
+std::shared_ptr<GstAudioOutput> GstGraph::RenderedAudio() {
+  std::lock_guard lock(m_mutex);
+  return m_rendered && m_audio && m_audio->HasAudio() ? m_audio : nullptr;
+}
+
+HRESULT GstGraph::put_Volume(LONG volume) {
+  std::shared_ptr<GstAudioOutput> audio = RenderedAudio();
+  return audio ? audio->SetVolume(volume) : E_NOTIMPL;
+}
+
+HRESULT GstGraph::put_Balance(LONG balance) {
+  std::shared_ptr<GstAudioOutput> audio = RenderedAudio();
+  return audio ? audio->SetBalance(balance) : E_NOTIMPL;
 }
 
 HRESULT GstGraph::RenderFile(LPCOLESTR file, LPCOLESTR playList) {
@@ -222,7 +229,8 @@ HRESULT GstGraph::RenderFile(LPCOLESTR file, LPCOLESTR playList) {
   SourceKind kind = SourceKind::LocalFile;
   HRESULT hr = UriFromLocator(file, uri, kind);
   if (FAILED(hr)) return hr;
-  GstElementPtr pipeline = BuildPipeline(uri, hr);
+  std::shared_ptr<GstAudioOutput> audio;
+  GstElementPtr pipeline = BuildPipeline(uri, audio, hr);
   if (!pipeline) return hr;
 
   GstBusPtr bus(gst_element_get_bus(pipeline.get()));
@@ -235,6 +243,7 @@ HRESULT GstGraph::RenderFile(LPCOLESTR file, LPCOLESTR playList) {
     std::lock_guard lock(m_mutex);
     if (m_pipeline || m_aborted) return E_UNEXPECTED;
     m_pipeline = RefElement(pipeline.get());
+    m_audio = std::move(audio);
     m_source = kind;
     m_failure = S_OK;
     generation = m_prerolls;

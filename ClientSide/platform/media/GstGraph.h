@@ -14,15 +14,20 @@
 #include "platform/media/GstErrorMap.h"
 #include "platform/media/GstHandles.h"
 #include "platform/media/MediaControl.h"
+#include "platform/media/Renderers.h"
 
 namespace plat {
 
-class GstGraph : public ComObject<IGraphBuilder, IMediaControl, IMediaEventEx, IMediaPosition> {
+class GstAudioOutput;
+
+class GstGraph
+    : public ComObject<IGraphBuilder, IMediaControl, IMediaEventEx, IMediaPosition, IBasicAudio> {
  public:
   GstGraph();
   ~GstGraph() override;
 
-  // No filter of the graph is offered by name: VFW_E_NOT_FOUND.
+  // "MPEG Audio Decoder" while the rendered medium's audio is MPEG audio; no other filter is
+  // offered by name.
   HRESULT STDMETHODCALLTYPE FindFilterByName(LPCOLESTR name, IBaseFilter** filter) override;
   // E_UNEXPECTED when the graph already rendered a medium; E_ABORT when Abort or the calling
   // thread's cancellation ended the wait; VFW_E_TIMEOUT after Settings\OpenTimeoutMs.
@@ -47,6 +52,10 @@ class GstGraph : public ComObject<IGraphBuilder, IMediaControl, IMediaEventEx, I
   HRESULT STDMETHODCALLTYPE put_CurrentPosition(REFTIME time) override;
   HRESULT STDMETHODCALLTYPE get_CurrentPosition(REFTIME* time) override;
 
+  // E_NOTIMPL until a medium with audio has rendered: no renderer takes the call.
+  HRESULT STDMETHODCALLTYPE put_Volume(LONG volume) override;
+  HRESULT STDMETHODCALLTYPE put_Balance(LONG balance) override;
+
  private:
   enum class Transport { Paused, Running, Stopped };
 
@@ -55,10 +64,12 @@ class GstGraph : public ComObject<IGraphBuilder, IMediaControl, IMediaEventEx, I
   void HandleBusMessage(GstMessage* message);
   // The pipeline, with a reference of the caller's own; empty before RenderFile.
   GstElementPtr Pipeline();
-  GstElementPtr BuildPipeline(const std::string& uri, HRESULT& hr);
+  GstElementPtr BuildPipeline(const std::string& uri, std::shared_ptr<GstAudioOutput>& audio, HRESULT& hr);
   // Waits until the pipeline has prerolled since `generation`, failed, or the wait is ended.
   HRESULT WaitForPreroll(uint64_t generation, DWORD timeoutMs);
   HRESULT ChangeTransport(GstState target, Transport transport);
+  // The audio output of a rendered medium that has audio, else null.
+  std::shared_ptr<GstAudioOutput> RenderedAudio();
 
   const std::shared_ptr<GraphEventQueue> m_events;
   // What GStreamer's callbacks reach the graph through. GStreamer keeps its own references and
@@ -74,6 +85,7 @@ class GstGraph : public ComObject<IGraphBuilder, IMediaControl, IMediaEventEx, I
   // --- The following fields are guarded by m_mutex. GStreamer is never called with it held:
   // the bus handler takes it on streaming threads.
   GstElementPtr m_pipeline;
+  std::shared_ptr<GstAudioOutput> m_audio;  // the pipeline's audio branch
   SourceKind m_source = SourceKind::LocalFile;
   // The pipeline's source element, compared with the senders of errors and never dereferenced;
   // the pipeline keeps it alive.
