@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "platform/com/HResult.h"
+#include "platform/media/GstThreadCrossing.h"
 #include "platform/media/MediaTrace.h"
 
 namespace plat {
@@ -14,13 +15,6 @@ namespace {
 
 // The selector works on interleaved stereo floats, whatever the decoder gave.
 constexpr const char* kSelectorCaps = "audio/x-raw,format=F32LE,layout=interleaved,channels=2";
-
-// GStreamer hands the output's stream state to its streaming threads, and takes it back, through
-// GLib's own locks, which ThreadSanitizer cannot see. Each side steps this counter before it
-// touches what it was handed, so the order the GLib locks already give is visible to the tool.
-std::atomic<unsigned> g_crossings{0};
-
-void CrossThreads() { g_crossings.fetch_add(1, std::memory_order_acq_rel); }
 
 // Tries a sink on its own: an output that cannot open its device fails to reach READY. It goes
 // back to NULL before it is handed out, so whoever drops it owes it nothing.
@@ -126,12 +120,12 @@ struct GstAudioOutput::Stream {
 
 gpointer GstAudioOutput::NewStreamReference(const std::shared_ptr<Stream>& stream) {
   auto* reference = new std::shared_ptr<Stream>(stream);
-  CrossThreads();
+  CrossGLibThreads();
   return reference;
 }
 
 void GstAudioOutput::DeleteStreamReference(gpointer reference) {
-  CrossThreads();
+  CrossGLibThreads();
   delete static_cast<std::shared_ptr<Stream>*>(reference);
 }
 
@@ -189,14 +183,14 @@ void GstAudioOutput::WatchDecoders(GstElement* playbin) {
 }
 
 void GstAudioOutput::OnElementSetup(GstElement*, GstElement* element, gpointer reference) {
-  CrossThreads();
+  CrossGLibThreads();
   Stream& stream = **static_cast<std::shared_ptr<Stream>*>(reference);
   GstElementFactory* factory = gst_element_get_factory(element);
   if (factory && IsMpegAudioDecoder(factory)) stream.mpegDecoder = true;
 }
 
 GstPadProbeReturn GstAudioOutput::OnProbe(GstPad*, GstPadProbeInfo* info, gpointer reference) {
-  CrossThreads();
+  CrossGLibThreads();
   Stream& stream = **static_cast<std::shared_ptr<Stream>*>(reference);
   if (info->type & GST_PAD_PROBE_TYPE_BUFFER) {
     if (!stream.dualChannel) return GST_PAD_PROBE_OK;

@@ -58,3 +58,26 @@ HRESULT HResultFromGstError(const GError* error, SourceKind source, ErrorOrigin 
 }
 
 }  // namespace plat
+
+namespace plat {
+
+namespace {
+
+constexpr LONG kServerAuthenticationFailed = 47;
+
+}  // namespace
+
+// | HTTP status (the error's details)  | or, without a status: the error | server detail |
+// |------------------------------------|---------------------------------|---------------|
+// | 401, 403, 407                      | resource NOT_AUTHORIZED         | 47            |
+// | any other                          | any other                       | 0             |
+LONG ServerDetailFromGstError(const GError* error, const GstStructure* details) {
+  guint status = 0;
+  if (details && gst_structure_get_uint(details, "http-status-code", &status))
+    return status == 401 || status == 403 || status == 407 ? kServerAuthenticationFailed : 0;
+  return error && error->domain == GST_RESOURCE_ERROR && error->code == GST_RESOURCE_ERROR_NOT_AUTHORIZED
+             ? kServerAuthenticationFailed
+             : 0;
+}
+
+}  // namespace plat

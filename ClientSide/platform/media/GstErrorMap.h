@@ -14,4 +14,9 @@ enum class ErrorOrigin { SourceElement, Downstream };
 
 HRESULT HResultFromGstError(const GError* error, SourceKind source, ErrorOrigin origin);
 
+// The server error number that says why a network source failed, or 0 when the server gave no
+// reason the user is told apart: 47 (authentication failed) for an HTTP 401, 403 or 407.
+// `details` is the error message's detail structure, which the HTTP source fills with the status.
+LONG ServerDetailFromGstError(const GError* error, const GstStructure* details);
+
 }  // namespace plat

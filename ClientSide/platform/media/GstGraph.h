@@ -19,6 +19,7 @@
 namespace plat {
 
 class GstAudioOutput;
+class GstBusEvents;
 
 class GstGraph
     : public ComObject<IGraphBuilder, IMediaControl, IMediaEventEx, IMediaPosition, IBasicAudio> {
@@ -62,6 +63,7 @@ class GstGraph
   static GstBusSyncReply OnBusMessage(GstBus* bus, GstMessage* message, gpointer reference);
   static void OnSourceSetup(GstElement* playbin, GstElement* source, gpointer reference);
   void HandleBusMessage(GstMessage* message);
+  void SetUpSource(GstElement* source);
   // The pipeline, with a reference of the caller's own; empty before RenderFile.
   GstElementPtr Pipeline();
   GstElementPtr BuildPipeline(const std::string& uri, std::shared_ptr<GstAudioOutput>& audio, HRESULT& hr);
@@ -86,6 +88,7 @@ class GstGraph
   // the bus handler takes it on streaming threads.
   GstElementPtr m_pipeline;
   std::shared_ptr<GstAudioOutput> m_audio;  // the pipeline's audio branch
+  std::shared_ptr<GstBusEvents> m_bus;      // the pipeline's events about its source
   SourceKind m_source = SourceKind::LocalFile;
   // The pipeline's source element, compared with the senders of errors and never dereferenced;
   // the pipeline keeps it alive.
