@@ -76,8 +76,11 @@ class GstNetworkTest : public coretest::WatchedTest {
       TakeEvents();
     }
   }
-  void PumpUntilEvent(LONG code, LONG_PTR param1) {
-    PumpUntil([&](const GraphEvent& event) { return event.code == code && event.param1 == param1; });
+  // Until playback ends, by completing or by an error.
+  void PumpUntilEnd() {
+    PumpUntil([](const GraphEvent& event) {
+      return event.code == EC_COMPLETE || event.code == EC_ERRORABORT || event.code == EC_USERABORT;
+    });
   }
 
   TestHttpServer m_server;
@@ -101,20 +104,26 @@ TEST_F(GstNetworkTest, FailedNetworkOpensAnswerTheirOwnResults) {
   struct Case {
     std::string path;
     HRESULT expected;
+    LONG serverError;
   };
   const Case cases[] = {
-      {"/file/missing.ogv", VFW_E_NOT_FOUND},
-      {"/status/404/clip.ogv", VFW_E_NOT_FOUND},
-      {"/status/401/clip.ogv", VFW_E_CANNOT_CONNECT},
-      {"/status/403/clip.ogv", VFW_E_CANNOT_CONNECT},
-      {"/status/500/clip.ogv", VFW_E_CANNOT_CONNECT},
-      {"/file/undecodable.bin", VFW_E_UNKNOWN_FILE_TYPE},
+      {"/file/missing.ogv", VFW_E_NOT_FOUND, 0},
+      {"/status/404/clip.ogv", VFW_E_NOT_FOUND, 0},
+      {"/status/401/clip.ogv", VFW_E_CANNOT_CONNECT, 47},
+      {"/status/403/clip.ogv", VFW_E_CANNOT_CONNECT, 47},
+      {"/status/500/clip.ogv", VFW_E_CANNOT_CONNECT, 0},
+      {"/file/undecodable.bin", VFW_E_UNKNOWN_FILE_TYPE, 0},
       // A server cannot send the graph to a local file.
-      {"/redirect/clip.ogv?to=file://" + TestMediaDir() + "/colours.ogv", VFW_E_CANNOT_CONNECT},
+      {"/redirect/clip.ogv?to=file://" + TestMediaDir() + "/colours.ogv", VFW_E_CANNOT_CONNECT, 0},
   };
   for (const Case& c : cases) {
     CComPtr<IGraphBuilder> graph = NewGraph();
     EXPECT_EQ(graph->RenderFile(m_server.Url(c.path).c_str(), nullptr), c.expected) << c.path;
+    CComPtr<IMediaServerError> server;
+    ASSERT_EQ(graph.QueryInterface(&server), S_OK);
+    LONG detail = -1;
+    EXPECT_EQ(server->get_ServerError(&detail), S_OK);
+    EXPECT_EQ(detail, c.serverError) << c.path;
   }
 }
 
@@ -139,7 +148,7 @@ TEST_F(GstNetworkTest, ALiveStreamHasNoDurationAndCannotSeek) {
   EXPECT_THAT(m_taken, Contains(Event(EC_SLIDER, 0)));
   EXPECT_THAT(m_taken, IsSupersetOf({Event(EC_ANIMATION_STATE, 1), Event(EC_ANIMATION_STATE, 0)}));
   ASSERT_TRUE(SUCCEEDED(m_control->Run()));
-  PumpUntil([](const GraphEvent& event) { return event.code == EC_COMPLETE; });
+  PumpUntilEnd();
 }
 
 TEST_F(GstNetworkTest, BufferingHoldsPlaybackUntilTheSourceCatchesUp) {
@@ -152,7 +161,7 @@ TEST_F(GstNetworkTest, BufferingHoldsPlaybackUntilTheSourceCatchesUp) {
   EXPECT_THAT(m_taken, Not(Contains(testing::Field(&GraphEvent::code, EC_CHANGE_STATE))));
   m_taken.clear();
   ASSERT_TRUE(SUCCEEDED(m_control->Run()));
-  PumpUntil([](const GraphEvent& event) { return event.code == EC_COMPLETE; });
+  PumpUntilEnd();
   const std::vector<GraphEvent> expected = {Event(EC_CHANGE_STATE, 1), Event(EC_BUFFERING_DATA, 0),
                                             Event(EC_CHANGE_STATE, 0), Event(EC_COMPLETE, S_OK)};
   EXPECT_EQ(m_taken, expected);
@@ -161,15 +170,24 @@ TEST_F(GstNetworkTest, BufferingHoldsPlaybackUntilTheSourceCatchesUp) {
 TEST_F(GstNetworkTest, ADroppedLiveStreamIsReconnected) {
   ASSERT_EQ(m_graph->RenderFile(m_server.Url("/live/live.ogg?rate=20000&drop=16000", "IXL").c_str(), nullptr), S_OK);
   ASSERT_TRUE(SUCCEEDED(m_control->Run()));
-  PumpUntil([](const GraphEvent& event) { return event.code == EC_COMPLETE; });
+  PumpUntilEnd();
   EXPECT_THAT(m_taken, Contains(Event(EC_ASF_RECONNECTED, 0)));
-  EXPECT_THAT(m_taken, Not(Contains(testing::Field(&GraphEvent::code, EC_ERRORABORT))));
+  EXPECT_EQ(m_taken.back(), Event(EC_COMPLETE, S_OK));
+}
+
+TEST_F(GstNetworkTest, ALiveStreamWhoseServerThenRefusesTheListenerEndsWithTheServersReason) {
+  ASSERT_EQ(m_graph->RenderFile(m_server.Url("/live/live.ogg?rate=20000&drop=16000&then=401", "IXL").c_str(), nullptr),
+            S_OK);
+  ASSERT_TRUE(SUCCEEDED(m_control->Run()));
+  PumpUntilEnd();
+  EXPECT_THAT(m_taken, Contains(Event(EC_USERABORT, VFW_E_CANNOT_CONNECT, 47)));
+  EXPECT_THAT(m_taken, Not(Contains(Event(EC_ASF_RECONNECTED, 0))));
 }
 
 TEST_F(GstNetworkTest, AChainedStreamSwitchingChainsSaysSo) {
   ASSERT_EQ(m_graph->RenderFile(m_server.Url("/live/live.ogg?next=tone.ogg", "IJL").c_str(), nullptr), S_OK);
   ASSERT_TRUE(SUCCEEDED(m_control->Run()));
-  PumpUntil([](const GraphEvent& event) { return event.code == EC_COMPLETE; });
+  PumpUntilEnd();
   const auto first = std::find(m_taken.begin(), m_taken.end(), Event(EC_MPEG_CONNECTION, 0));
   ASSERT_NE(first, m_taken.end());
   EXPECT_EQ(*(first + 1), Event(EC_MPEG_CONNECTION, 1));

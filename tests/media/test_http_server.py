@@ -13,7 +13,8 @@ The port is written to PORT-FILE once the server listens. Paths:
                         drop=OFFSET the connection cut once at that offset without ending the
                         answer. As a live server does for a new listener, the next request of the
                         same path and query gets the stream's header pages again and then resumes
-                        at the first page from where the cut was.
+                        at the first page from where the cut was, unless then=CODE makes every
+                        request after the cut get that status instead.
 """
 import os
 import struct
@@ -121,6 +122,9 @@ class Handler(BaseHTTPRequestHandler):
         with RESUME_LOCK:
             cut = RESUME.get(key, 0)
         offset = 0
+        if cut and "then" in query:
+            self.send_status(int(query["then"]))
+            return
         if cut:
             data = resumed(data, cut)
             drop = -1  # the cut happens once

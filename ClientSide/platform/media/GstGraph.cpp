@@ -127,8 +127,10 @@ void GstGraph::HandleBusMessage(GstMessage* message) {
         hr = HResultFromGstError(error.get(), m_source, fromSource ? ErrorOrigin::SourceElement : ErrorOrigin::Downstream);
         // The element that knows why posts its error on its own thread, while the bins above it
         // post a general one from theirs; the specific one wins whichever comes first.
-        if (m_failure == S_OK || (m_failure == VFW_E_CANNOT_RENDER && hr != VFW_E_CANNOT_RENDER))
+        if (m_failure == S_OK || (m_failure == VFW_E_CANNOT_RENDER && hr != VFW_E_CANNOT_RENDER)) {
           m_failure = hr;
+          m_serverError = serverDetail;
+        }
         playing = m_rendered;
         pipeline = RefElement(m_pipeline.get());
         bus = m_bus;
@@ -249,6 +251,13 @@ HRESULT GstGraph::put_Balance(LONG balance) {
   return audio ? audio->SetBalance(balance) : E_NOTIMPL;
 }
 
+HRESULT GstGraph::get_ServerError(LONG* detail) {
+  if (!detail) return E_POINTER;
+  std::lock_guard lock(m_mutex);
+  *detail = m_serverError;
+  return S_OK;
+}
+
 HRESULT GstGraph::RenderFile(LPCOLESTR file, LPCOLESTR playList) {
   if (!file) return E_POINTER;
   if (playList) return E_INVALIDARG;
@@ -278,6 +287,7 @@ HRESULT GstGraph::RenderFile(LPCOLESTR file, LPCOLESTR playList) {
     m_bus = std::make_shared<GstBusEvents>(m_events, kind);
     m_source = kind;
     m_failure = S_OK;
+    m_serverError = 0;
     generation = m_prerolls;
   }
   switch (gst_element_set_state(pipeline.get(), GST_STATE_PAUSED)) {

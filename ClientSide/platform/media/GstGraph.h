@@ -14,6 +14,7 @@
 #include "platform/media/GstErrorMap.h"
 #include "platform/media/GstHandles.h"
 #include "platform/media/MediaControl.h"
+#include "platform/media/MediaServerError.h"
 #include "platform/media/Renderers.h"
 
 namespace plat {
@@ -22,7 +23,8 @@ class GstAudioOutput;
 class GstBusEvents;
 
 class GstGraph
-    : public ComObject<IGraphBuilder, IMediaControl, IMediaEventEx, IMediaPosition, IBasicAudio> {
+    : public ComObject<IGraphBuilder, IMediaControl, IMediaEventEx, IMediaPosition, IBasicAudio,
+                       IMediaServerError> {
  public:
   GstGraph();
   ~GstGraph() override;
@@ -56,6 +58,8 @@ class GstGraph
   // E_NOTIMPL until a medium with audio has rendered: no renderer takes the call.
   HRESULT STDMETHODCALLTYPE put_Volume(LONG volume) override;
   HRESULT STDMETHODCALLTYPE put_Balance(LONG balance) override;
+
+  HRESULT STDMETHODCALLTYPE get_ServerError(LONG* detail) override;
 
  private:
   enum class Transport { Paused, Running, Stopped };
@@ -97,6 +101,7 @@ class GstGraph
   bool m_aborted = false;
   uint64_t m_prerolls = 0;     // ASYNC_DONE messages of the pipeline so far
   HRESULT m_failure = S_OK;    // the first error since the last preroll wait began
+  LONG m_serverError = 0;      // the server's reason behind the last m_failure
   Transport m_transport = Transport::Stopped;
 };
 
