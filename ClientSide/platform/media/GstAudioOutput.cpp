@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "platform/com/HResult.h"
 #include "platform/media/GstThreadCrossing.h"
@@ -89,15 +90,17 @@ bool IsMpegAudioDecoder(GstElementFactory* factory) {
   return found;
 }
 
-// Plays one program of a two-program stream on both speakers, or both programs mixed.
+// Plays one program of a two-program stream on both speakers, or both programs mixed. The
+// samples are copied out and back by GStreamer itself: the decoder filled the buffer on another
+// thread and handed it over through GLib's locks, an order only GStreamer's own copies can be
+// trusted to keep under every build.
 void SelectPrograms(GstBuffer* buffer, ULONG mode) {
-  GstMapInfo map;
-  if (!gst_buffer_map(buffer, &map, GST_MAP_READWRITE)) return;
-  auto* samples = reinterpret_cast<float*>(map.data);
-  const size_t frames = map.size / (2 * sizeof(float));
-  for (size_t i = 0; i < frames; ++i) {
-    float& left = samples[2 * i];
-    float& right = samples[2 * i + 1];
+  std::vector<float> samples(gst_buffer_get_size(buffer) / sizeof(float));
+  const size_t bytes = samples.size() * sizeof(float);
+  if (gst_buffer_extract(buffer, 0, samples.data(), bytes) != bytes) return;
+  for (size_t i = 0; i + 1 < samples.size(); i += 2) {
+    float& left = samples[i];
+    float& right = samples[i + 1];
     if (mode == AM_MPEG_AUDIO_DUAL_LEFT)
       right = left;
     else if (mode == AM_MPEG_AUDIO_DUAL_RIGHT)
@@ -105,7 +108,7 @@ void SelectPrograms(GstBuffer* buffer, ULONG mode) {
     else
       left = right = (left + right) / 2;
   }
-  gst_buffer_unmap(buffer, &map);
+  gst_buffer_fill(buffer, 0, samples.data(), bytes);
 }
 
 }  // namespace
