@@ -58,7 +58,8 @@ class GstAudioTest : public coretest::WatchedTest {
     LONG_PTR p1 = 0, p2 = 0;
     for (size_t notified = 1; code != EC_COMPLETE; ++notified) {
       window.PumpUntil(notified);
-      while (code != EC_COMPLETE && events->GetEvent(&code, &p1, &p2, 0) == S_OK) {}
+      while (code != EC_COMPLETE && events->GetEvent(&code, &p1, &p2, 0) == S_OK) {
+      }
     }
     events.Release();
     control.Release();
@@ -140,8 +141,8 @@ TEST_F(GstAudioTest, BalanceAndVolumeShapeWhatReachesTheSink) {
     double right;
   };
   const Case cases[] = {
-      {0, 0, 1, 1},       {0, -10000, 1, 0},  {0, 10000, 0, 1},          {-600, 0, 0.501, 0.501},
-      {0, -600, 1, 0.501}, {-10000, 0, 0, 0},  {-600, 10000, 0, 0.501},
+      {0, 0, 1, 1},        {0, -10000, 1, 0}, {0, 10000, 0, 1},        {-600, 0, 0.501, 0.501},
+      {0, -600, 1, 0.501}, {-10000, 0, 0, 0}, {-600, 10000, 0, 0.501},
   };
   double full = 0;
   for (const Case& c : cases) {

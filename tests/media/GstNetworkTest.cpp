@@ -70,8 +70,8 @@ class GstNetworkTest : public coretest::WatchedTest {
   // Dispatches notify messages until an event taken so far satisfies `done`.
   void PumpUntil(const std::function<bool(const GraphEvent&)>& done) {
     TakeEvents();
-    for (size_t notified = m_window.Notified().size() + 1;
-         std::none_of(m_taken.begin(), m_taken.end(), done); ++notified) {
+    for (size_t notified = m_window.Notified().size() + 1; std::none_of(m_taken.begin(), m_taken.end(), done);
+         ++notified) {
       m_window.PumpUntil(notified);
       TakeEvents();
     }
@@ -154,7 +154,8 @@ TEST_F(GstNetworkTest, ALiveStreamHasNoDurationAndCannotSeek) {
 TEST_F(GstNetworkTest, BufferingHoldsPlaybackUntilTheSourceCatchesUp) {
   // The server sends the start of the stream at once and then pauses, so the stream prerolls
   // and is still buffering when Run comes.
-  ASSERT_EQ(m_graph->RenderFile(m_server.Url("/live/live.ogg?stall=16000:2000", "IJL").c_str(), nullptr), S_OK);
+  ASSERT_EQ(m_graph->RenderFile(m_server.Url("/live/live.ogg?stall=16000:2000", "IJL").c_str(), nullptr),
+            S_OK);
   TakeEvents();
   // Buffering while opening holds nothing.
   EXPECT_THAT(m_taken, Contains(Event(EC_BUFFERING_DATA, 1)));
@@ -168,7 +169,8 @@ TEST_F(GstNetworkTest, BufferingHoldsPlaybackUntilTheSourceCatchesUp) {
 }
 
 TEST_F(GstNetworkTest, ADroppedLiveStreamIsReconnected) {
-  ASSERT_EQ(m_graph->RenderFile(m_server.Url("/live/live.ogg?rate=20000&drop=16000", "IXL").c_str(), nullptr), S_OK);
+  ASSERT_EQ(m_graph->RenderFile(m_server.Url("/live/live.ogg?rate=20000&drop=16000", "IXL").c_str(), nullptr),
+            S_OK);
   ASSERT_TRUE(SUCCEEDED(m_control->Run()));
   PumpUntilEnd();
   EXPECT_THAT(m_taken, Contains(Event(EC_ASF_RECONNECTED, 0)));
@@ -176,7 +178,8 @@ TEST_F(GstNetworkTest, ADroppedLiveStreamIsReconnected) {
 }
 
 TEST_F(GstNetworkTest, ALiveStreamWhoseServerThenRefusesTheListenerEndsWithTheServersReason) {
-  ASSERT_EQ(m_graph->RenderFile(m_server.Url("/live/live.ogg?rate=20000&drop=16000&then=401", "IXL").c_str(), nullptr),
+  ASSERT_EQ(m_graph->RenderFile(m_server.Url("/live/live.ogg?rate=20000&drop=16000&then=401", "IXL").c_str(),
+                                nullptr),
             S_OK);
   ASSERT_TRUE(SUCCEEDED(m_control->Run()));
   PumpUntilEnd();

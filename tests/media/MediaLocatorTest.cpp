@@ -51,9 +51,9 @@ TEST(MediaLocatorTest, TheUpperCasedLocatorOpensTheCaseTheUserWrote) {
 }
 
 TEST(MediaLocatorTest, ForeignSchemesAreAnUnknownProtocol) {
-  for (const char* locator : {"FILE:///etc/passwd", "rtsp://host/a", "udp://0.0.0.0:5000", "v4l2:///dev/video0",
-                              "fd://0", "ftp://host/a.ogv", "smb://host/share/a.ogv", "data://text/plain,x",
-                              "appsrc://", "HTTPX://host/a"}) {
+  for (const char* locator :
+       {"FILE:///etc/passwd", "rtsp://host/a", "udp://0.0.0.0:5000", "v4l2:///dev/video0", "fd://0",
+        "ftp://host/a.ogv", "smb://host/share/a.ogv", "data://text/plain,x", "appsrc://", "HTTPX://host/a"}) {
     std::string uri = "unchanged";
     SourceKind kind = SourceKind::Network;
     EXPECT_EQ(plat::UriFromLocator(locator, uri, kind), INET_E_UNKNOWN_PROTOCOL) << locator;
@@ -67,10 +67,10 @@ TEST(MediaLocatorTest, OnlyHttpAndLocalFileSourcesMayRun) {
     bool allowed;
   };
   const Case cases[] = {
-      {"http://host/a", true},      {"HTTPS://host/a", true},         {"file:///tmp/a.ogv", true},
-      {"rtsp://host/a", false},     {"udp://0.0.0.0:5000", false},    {"v4l2:///dev/video0", false},
-      {"fd://0", false},            {"mms://host/a", false},          {"", false},
-      {"/tmp/a.ogv", false},        {"httpfoo://host/a", false},
+      {"http://host/a", true},  {"HTTPS://host/a", true},      {"file:///tmp/a.ogv", true},
+      {"rtsp://host/a", false}, {"udp://0.0.0.0:5000", false}, {"v4l2:///dev/video0", false},
+      {"fd://0", false},        {"mms://host/a", false},       {"", false},
+      {"/tmp/a.ogv", false},    {"httpfoo://host/a", false},
   };
   for (const Case& c : cases) EXPECT_EQ(plat::IsAllowedSourceUri(c.uri), c.allowed) << c.uri;
 }

@@ -10,7 +10,8 @@
 namespace mediatest {
 
 std::string RecordingSinkDescription(const std::string& path, bool clocked) {
-  return "audioconvert ! audioresample ! audio/x-raw,format=S16LE,rate=44100,channels=2 ! filesink location=" +
+  return "audioconvert ! audioresample ! audio/x-raw,format=S16LE,rate=44100,channels=2 ! filesink "
+         "location=" +
          path + (clocked ? " sync=true" : " sync=false");
 }
 
@@ -21,7 +22,9 @@ RecordedAudio::RecordedAudio(const std::string& path) {
   std::memcpy(m_samples.data(), bytes.data(), m_frames * 4);
 }
 
-double RecordedAudio::Sample(int channel, size_t frame) const { return m_samples[2 * frame + channel] / 32768.0; }
+double RecordedAudio::Sample(int channel, size_t frame) const {
+  return m_samples[2 * frame + channel] / 32768.0;
+}
 
 void RecordedAudio::Range(double from, double to, size_t& first, size_t& last) const {
   first = std::min(m_frames, static_cast<size_t>(std::max(0.0, from) * kRate));
@@ -50,7 +53,8 @@ double RecordedAudio::ToneLevel(int channel, double frequency, double from, doub
     beforePrevious = previous;
     previous = current;
   }
-  const double power = previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
+  const double power =
+      previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
   return std::sqrt(2 * power) / static_cast<double>(last - first);
 }
 

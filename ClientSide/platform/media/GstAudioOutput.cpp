@@ -135,10 +135,12 @@ void GstAudioOutput::DeleteStreamReference(gpointer reference) {
 std::unique_ptr<GstAudioOutput> GstAudioOutput::Create() {
   GstElementPtr sink = MakeSink();
   if (!sink) return nullptr;
-  const char* names[] = {"audioconvert", "capsfilter", "audiopanorama", "volume", "audioconvert", "audioresample"};
+  const char* names[] = {"audioconvert", "capsfilter",   "audiopanorama",
+                         "volume",       "audioconvert", "audioresample"};
   GstElement* chain[std::size(names)] = {};
   bool complete = true;
-  for (size_t i = 0; i < std::size(names); ++i) complete = (chain[i] = gst_element_factory_make(names[i], nullptr)) && complete;
+  for (size_t i = 0; i < std::size(names); ++i)
+    complete = (chain[i] = gst_element_factory_make(names[i], nullptr)) && complete;
   if (!complete) {
     for (GstElement* element : chain)
       if (element) gst_object_unref(gst_object_ref_sink(element));
@@ -154,7 +156,8 @@ std::unique_ptr<GstAudioOutput> GstAudioOutput::Create() {
   for (GstElement* element : chain) gst_bin_add(GST_BIN(bin.get()), element);
   gst_bin_add(GST_BIN(bin.get()), GST_ELEMENT(gst_object_ref(sink.get())));
   bool linked = true;
-  for (size_t i = 0; i + 1 < std::size(names); ++i) linked = gst_element_link(chain[i], chain[i + 1]) && linked;
+  for (size_t i = 0; i + 1 < std::size(names); ++i)
+    linked = gst_element_link(chain[i], chain[i + 1]) && linked;
   linked = gst_element_link(chain[std::size(names) - 1], sink.get()) && linked;
   GstPad* target = gst_element_get_static_pad(chain[0], "sink");
   const bool ghosted = gst_element_add_pad(bin.get(), gst_ghost_pad_new("sink", target));
@@ -164,15 +167,17 @@ std::unique_ptr<GstAudioOutput> GstAudioOutput::Create() {
   std::unique_ptr<GstAudioOutput> output(
       new GstAudioOutput(RefElement(bin.get()), RefElement(chain[2]), RefElement(chain[3])));
   GstPad* selected = gst_element_get_static_pad(chain[1], "src");
-  gst_pad_add_probe(selected,
-                    static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
-                    &GstAudioOutput::OnProbe, NewStreamReference(output->m_stream), &DeleteStreamReference);
+  gst_pad_add_probe(
+      selected, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+      &GstAudioOutput::OnProbe, NewStreamReference(output->m_stream), &DeleteStreamReference);
   gst_object_unref(selected);
   return output;
 }
 
 GstAudioOutput::GstAudioOutput(GstElementPtr bin, GstElementPtr panorama, GstElementPtr volume)
-    : m_bin(std::move(bin)), m_panorama(std::move(panorama)), m_volume(std::move(volume)),
+    : m_bin(std::move(bin)),
+      m_panorama(std::move(panorama)),
+      m_volume(std::move(volume)),
       m_stream(std::make_shared<Stream>()) {}
 
 GstAudioOutput::~GstAudioOutput() = default;
@@ -180,9 +185,9 @@ GstAudioOutput::~GstAudioOutput() = default;
 GstElementPtr GstAudioOutput::Bin() const { return RefElement(m_bin.get()); }
 
 void GstAudioOutput::WatchDecoders(GstElement* playbin) {
-  g_signal_connect_data(playbin, "element-setup", G_CALLBACK(&GstAudioOutput::OnElementSetup),
-                        NewStreamReference(m_stream),
-                        [](gpointer reference, GClosure*) { DeleteStreamReference(reference); }, GConnectFlags{});
+  g_signal_connect_data(
+      playbin, "element-setup", G_CALLBACK(&GstAudioOutput::OnElementSetup), NewStreamReference(m_stream),
+      [](gpointer reference, GClosure*) { DeleteStreamReference(reference); }, GConnectFlags{});
 }
 
 void GstAudioOutput::OnElementSetup(GstElement*, GstElement* element, gpointer reference) {

@@ -36,7 +36,9 @@ bool IsSuccessfulAnswer(GstMessage* message) {
 GstBusEvents::GstBusEvents(std::shared_ptr<GraphEventQueue> events, SourceKind source)
     : m_events(std::move(events)), m_source(source) {}
 
-void GstBusEvents::Raise(LONG code, LONG_PTR param1, LONG_PTR param2) { m_events->Raise({code, param1, param2}); }
+void GstBusEvents::Raise(LONG code, LONG_PTR param1, LONG_PTR param2) {
+  m_events->Raise({code, param1, param2});
+}
 
 void GstBusEvents::OnRendered(bool seekable) {
   {
@@ -128,7 +130,8 @@ bool GstBusEvents::OnPlayingError(GstElement* pipeline, HRESULT hr, LONG serverD
     std::lock_guard lock(m_mutex);
     // The failing pipeline goes on posting what its other elements make of the failure.
     if (m_reconnecting) return true;
-    if (m_source == SourceKind::LiveStream && fromSource && serverDetail == 0 && m_attempts < kReconnectAttempts) {
+    if (m_source == SourceKind::LiveStream && fromSource && serverDetail == 0 &&
+        m_attempts < kReconnectAttempts) {
       reconnect = m_reconnecting = true;
       ++m_attempts;
     }

@@ -60,7 +60,7 @@ class GstBusEvents : public std::enable_shared_from_this<GstBusEvents> {
   std::mutex m_mutex;
   // --- The following fields are guarded by m_mutex. GStreamer is never called with it held.
   bool m_rendered = false;
-  bool m_running = false;       // the transport is Running
+  bool m_running = false;  // the transport is Running
   bool m_buffering = false;
   bool m_held = false;          // playback is paused until buffering ends
   bool m_connecting = false;    // a network source is set up and has not delivered yet

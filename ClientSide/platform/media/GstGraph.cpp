@@ -1,13 +1,11 @@
 #include "platform/media/GstGraph.h"
 
-#include <cstring>
 #include <string>
 
 #include "platform/com/ClassTable.h"
 #include "platform/core/Clock.h"
 #include "platform/media/GstAudioOutput.h"
 #include "platform/media/GstBusEvents.h"
-#include "platform/media/GstMpegAudioFilter.h"
 #include "platform/media/GstThreadCrossing.h"
 #include "platform/media/MediaErrors.h"
 #include "platform/media/MediaEvents.h"
@@ -124,7 +122,8 @@ void GstGraph::HandleBusMessage(GstMessage* message) {
       {
         std::lock_guard lock(m_mutex);
         fromSource = GST_MESSAGE_SRC(message) == m_sourceElement;
-        hr = HResultFromGstError(error.get(), m_source, fromSource ? ErrorOrigin::SourceElement : ErrorOrigin::Downstream);
+        hr = HResultFromGstError(error.get(), m_source,
+                                 fromSource ? ErrorOrigin::SourceElement : ErrorOrigin::Downstream);
         // The element that knows why posts its error on its own thread, while the bins above it
         // post a general one from theirs; the specific one wins whichever comes first.
         if (m_failure == S_OK || (m_failure == VFW_E_CANNOT_RENDER && hr != VFW_E_CANNOT_RENDER)) {
@@ -196,7 +195,8 @@ GstElementPtr GstGraph::Pipeline() {
   return RefElement(m_pipeline.get());
 }
 
-GstElementPtr GstGraph::BuildPipeline(const std::string& uri, std::shared_ptr<GstAudioOutput>& audio, HRESULT& hr) {
+GstElementPtr GstGraph::BuildPipeline(const std::string& uri, std::shared_ptr<GstAudioOutput>& audio,
+                                      HRESULT& hr) {
   GstElement* made = gst_element_factory_make("playbin", nullptr);
   if (!made) {
     hr = VFW_E_CANNOT_RENDER;
@@ -226,36 +226,6 @@ HRESULT GstGraph::WaitForPreroll(uint64_t generation, DWORD timeoutMs) {
   if (outcome == WaitOutcome::Cancelled || m_aborted) return E_ABORT;
   if (m_failure != S_OK) return m_failure;
   return outcome == WaitOutcome::TimedOut ? VFW_E_TIMEOUT : S_OK;
-}
-
-HRESULT GstGraph::FindFilterByName(LPCOLESTR name, IBaseFilter** filter) {
-  if (!name || !filter) return E_POINTER;
-  *filter = nullptr;
-  std::shared_ptr<GstAudioOutput> audio = RenderedAudio();
-  if (std::strcmp(name, "MPEG Audio Decoder") != 0 || !audio || !audio->HasMpegAudio()) return VFW_E_NOT_FOUND;
-  return CreateComInstance<GstMpegAudioFilter>(IID_IBaseFilter, reinterpret_cast<void**>(filter), std::move(audio));
-}
-
-std::shared_ptr<GstAudioOutput> GstGraph::RenderedAudio() {
-  std::lock_guard lock(m_mutex);
-  return m_rendered && m_audio && m_audio->HasAudio() ? m_audio : nullptr;
-}
-
-HRESULT GstGraph::put_Volume(LONG volume) {
-  std::shared_ptr<GstAudioOutput> audio = RenderedAudio();
-  return audio ? audio->SetVolume(volume) : E_NOTIMPL;
-}
-
-HRESULT GstGraph::put_Balance(LONG balance) {
-  std::shared_ptr<GstAudioOutput> audio = RenderedAudio();
-  return audio ? audio->SetBalance(balance) : E_NOTIMPL;
-}
-
-HRESULT GstGraph::get_ServerError(LONG* detail) {
-  if (!detail) return E_POINTER;
-  std::lock_guard lock(m_mutex);
-  *detail = m_serverError;
-  return S_OK;
 }
 
 HRESULT GstGraph::RenderFile(LPCOLESTR file, LPCOLESTR playList) {
@@ -318,7 +288,8 @@ HRESULT GstGraph::RenderFile(LPCOLESTR file, LPCOLESTR playList) {
   }
   GstQuery* query = gst_query_new_seeking(GST_FORMAT_TIME);
   gboolean seekable = FALSE;
-  if (gst_element_query(pipeline.get(), query)) gst_query_parse_seeking(query, nullptr, &seekable, nullptr, nullptr);
+  if (gst_element_query(pipeline.get(), query))
+    gst_query_parse_seeking(query, nullptr, &seekable, nullptr, nullptr);
   gst_query_unref(query);
   sourceEvents->OnRendered(seekable);
   return S_OK;

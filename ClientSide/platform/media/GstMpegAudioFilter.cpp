@@ -4,7 +4,8 @@
 
 namespace plat {
 
-GstMpegAudioFilter::GstMpegAudioFilter(std::shared_ptr<GstAudioOutput> output) : m_output(std::move(output)) {}
+GstMpegAudioFilter::GstMpegAudioFilter(std::shared_ptr<GstAudioOutput> output)
+    : m_output(std::move(output)) {}
 
 HRESULT GstMpegAudioFilter::put_DualMode(ULONG dualMode) { return m_output->SetDualMode(dualMode); }
 

@@ -36,9 +36,9 @@ struct SchemeRoute {
 
 // Every scheme the system hands the graph, and the HTTP form its server answers on.
 constexpr SchemeRoute kRoutes[] = {
-    {"HTTP", "http", SourceKind::Network},  {"HTTPS", "https", SourceKind::Network},
-    {"MMS", "http", SourceKind::Network},   {"MSBD", "http", SourceKind::Network},
-    {"IXS", "http", SourceKind::Network},   {"IJS", "http", SourceKind::Network},
+    {"HTTP", "http", SourceKind::Network},   {"HTTPS", "https", SourceKind::Network},
+    {"MMS", "http", SourceKind::Network},    {"MSBD", "http", SourceKind::Network},
+    {"IXS", "http", SourceKind::Network},    {"IJS", "http", SourceKind::Network},
     {"IJL", "http", SourceKind::LiveStream}, {"IXL", "http", SourceKind::LiveStream},
 };
 
