@@ -168,6 +168,20 @@ TEST_F(GstNetworkTest, BufferingHoldsPlaybackUntilTheSourceCatchesUp) {
   EXPECT_EQ(m_taken, expected);
 }
 
+TEST_F(GstNetworkTest, BufferingWhilePlayingHoldsPlaybackUntilTheSourceCatchesUp) {
+  // A slow server: the stream buffers up while it opens, and once playing (unclocked) it
+  // outruns the server at once.
+  ASSERT_EQ(m_graph->RenderFile(m_server.Url("/live/live.ogg?rate=10000", "IJL").c_str(), nullptr), S_OK);
+  PumpUntil([](const GraphEvent& event) { return event == Event(EC_BUFFERING_DATA, 0); });
+  m_taken.clear();
+  ASSERT_TRUE(SUCCEEDED(m_control->Run()));
+  PumpUntilEnd();
+  const std::vector<GraphEvent> expected = {Event(EC_BUFFERING_DATA, 1), Event(EC_CHANGE_STATE, 1),
+                                            Event(EC_BUFFERING_DATA, 0), Event(EC_CHANGE_STATE, 0),
+                                            Event(EC_COMPLETE, S_OK)};
+  EXPECT_EQ(m_taken, expected);
+}
+
 TEST_F(GstNetworkTest, ADroppedLiveStreamIsReconnected) {
   ASSERT_EQ(m_graph->RenderFile(m_server.Url("/live/live.ogg?rate=20000&drop=16000", "IXL").c_str(), nullptr),
             S_OK);
