@@ -198,26 +198,45 @@ std::vector<std::string> g_traced;
 void RecordTrace(const char* text) { g_traced.emplace_back(text); }
 
 TEST_F(GstAudioTest, PlaysOnWithAClockedSinkWhenNoAudioOutputOpens) {
-  g_traced.clear();
+  struct Case {
+    const char* sink;  // JOV_AUDIO_SINK, or null for the machine's own output
+    bool traced;       // whether the fallback must be traced
+  };
+  const Case cases[] = {
+      // A sink that cannot open what it writes to fails the way a missing sound device does.
+      {"filesink location=/nonexistent-folder/audio.raw", true},
+      {"no-such-element", true},
+      // The machine's own output plays, or falls back when it has no sound device.
+      {nullptr, false},
+  };
   const plat::MediaTraceWriter previous = plat::SetMediaTraceWriter(&RecordTrace);
-  // A sink that cannot open what it writes to fails the way a missing sound device does.
-  setenv("JOV_AUDIO_SINK", "filesink location=/nonexistent-folder/audio.raw", 1);
-  CComPtr<IGraphBuilder> graph;
-  ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
-                             reinterpret_cast<void**>(&graph)),
-            S_OK);
-  EXPECT_EQ(graph->RenderFile(Media("tone.ogg").c_str(), nullptr), S_OK);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sink ? c.sink : "autoaudiosink");
+    g_traced.clear();
+    if (c.sink)
+      setenv("JOV_AUDIO_SINK", c.sink, 1);
+    else
+      unsetenv("JOV_AUDIO_SINK");
+    CComPtr<IGraphBuilder> graph;
+    ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                               reinterpret_cast<void**>(&graph)),
+              S_OK);
+    EXPECT_EQ(graph->RenderFile(Media("tone.ogg").c_str(), nullptr), S_OK);
+    const std::vector<std::string> fallback = {"No audio output could be opened: playing on without sound"};
+    if (c.traced || !g_traced.empty()) {
+      EXPECT_EQ(g_traced, fallback);
+    }
+    CComPtr<IBasicAudio> audio;
+    ASSERT_EQ(graph.QueryInterface(&audio), S_OK);
+    EXPECT_EQ(audio->put_Volume(-600), S_OK);
+    CComPtr<IMediaControl> control;
+    ASSERT_EQ(graph.QueryInterface(&control), S_OK);
+    ASSERT_TRUE(SUCCEEDED(control->Run()));
+    OAFilterState state = 0;
+    EXPECT_EQ(control->GetState(10000, &state), S_OK);
+    EXPECT_EQ(state, State_Running);
+  }
   plat::SetMediaTraceWriter(previous);
-  EXPECT_THAT(g_traced, testing::ElementsAre("No audio output could be opened: playing on without sound"));
-  CComPtr<IBasicAudio> audio;
-  ASSERT_EQ(graph.QueryInterface(&audio), S_OK);
-  EXPECT_EQ(audio->put_Volume(-600), S_OK);
-  CComPtr<IMediaControl> control;
-  ASSERT_EQ(graph.QueryInterface(&control), S_OK);
-  ASSERT_TRUE(SUCCEEDED(control->Run()));
-  OAFilterState state = 0;
-  EXPECT_EQ(control->GetState(10000, &state), S_OK);
-  EXPECT_EQ(state, State_Running);
 }
 
 }  // namespace

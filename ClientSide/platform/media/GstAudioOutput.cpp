@@ -17,13 +17,7 @@ namespace {
 // The selector works on interleaved stereo floats, whatever the decoder gave.
 constexpr const char* kSelectorCaps = "audio/x-raw,format=F32LE,layout=interleaved,channels=2";
 
-// Tries a sink on its own: an output that cannot open its device fails to reach READY. It goes
-// back to NULL before it is handed out, so whoever drops it owes it nothing.
-bool SinkOpens(GstElement* sink) {
-  const bool opened = gst_element_set_state(sink, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
-  gst_element_set_state(sink, GST_STATE_NULL);
-  return opened;
-}
+constexpr const char* kNoOutputTrace = "No audio output could be opened: playing on without sound";
 
 // autoaudiosink settles, when no device answers, on a fake sink of its own that keeps the clock.
 bool FellBackToFakeSink(GstElement* sink) {
@@ -41,7 +35,25 @@ bool FellBackToFakeSink(GstElement* sink) {
   return fake;
 }
 
-GstElement* MakeConfiguredSink() {
+enum class SinkTrial { Opened, FellBack, Failed };
+
+// Tries a sink on its own: an output that cannot open its device fails to reach READY, and
+// autoaudiosink picks its device there. The sink goes back to NULL before it is handed out, so
+// whoever drops it owes it nothing.
+SinkTrial TrySink(GstElement* sink, bool automatic) {
+  if (gst_element_set_state(sink, GST_STATE_READY) == GST_STATE_CHANGE_FAILURE) {
+    gst_element_set_state(sink, GST_STATE_NULL);
+    return SinkTrial::Failed;
+  }
+  const bool fellBack = automatic && FellBackToFakeSink(sink);
+  gst_element_set_state(sink, GST_STATE_NULL);
+  return fellBack ? SinkTrial::FellBack : SinkTrial::Opened;
+}
+
+// The bin JOV_AUDIO_SINK describes, else autoaudiosink (`automatic`); null when the description
+// does not parse.
+GstElement* MakeConfiguredSink(bool& automatic) {
+  automatic = false;
   if (const char* description = std::getenv("JOV_AUDIO_SINK"); description && *description) {
     GError* raw = nullptr;
     GstElement* bin = gst_parse_bin_from_description(description, TRUE, &raw);
@@ -50,20 +62,19 @@ GstElement* MakeConfiguredSink() {
     if (bin) gst_object_unref(gst_object_ref_sink(bin));
     return nullptr;
   }
+  automatic = true;
   return gst_element_factory_make("autoaudiosink", nullptr);
 }
 
 // The sink the audio plays into, a new non-floating reference. Playback must go on where no
 // audio output opens (a machine without a sound device), timed by a sink that keeps the clock.
 GstElementPtr MakeSink() {
-  GstElement* made = MakeConfiguredSink();
+  bool automatic = false;
+  GstElement* made = MakeConfiguredSink(automatic);
   GstElementPtr sink(made ? GST_ELEMENT(gst_object_ref_sink(made)) : nullptr);
-  if (sink && SinkOpens(sink.get())) {
-    if (FellBackToFakeSink(sink.get()))
-      WriteMediaTrace("No audio output could be opened: playing on without sound");
-    return sink;
-  }
-  WriteMediaTrace("No audio output could be opened: playing on without sound");
+  const SinkTrial trial = sink ? TrySink(sink.get(), automatic) : SinkTrial::Failed;
+  if (trial != SinkTrial::Opened) WriteMediaTrace(kNoOutputTrace);
+  if (trial != SinkTrial::Failed) return sink;
   GstElement* fake = gst_element_factory_make("fakesink", nullptr);
   if (!fake) return nullptr;
   g_object_set(fake, "sync", TRUE, nullptr);
