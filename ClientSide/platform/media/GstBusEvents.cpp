@@ -1,7 +1,5 @@
 #include "platform/media/GstBusEvents.h"
 
-#include <cstring>
-
 #include "platform/media/GstThreadCrossing.h"
 #include "platform/media/MediaEvents.h"
 
@@ -19,20 +17,22 @@ bool IsSuccessfulAnswer(GstMessage* message) {
 
 }  // namespace
 
-// | what the bus or the graph says                          | events raised                          |
-// |---------------------------------------------------------|----------------------------------------|
-// | a network source is set up                              | EC_ANIMATION_STATE 1                   |
-// | its first successful HTTP answer                        | EC_ANIMATION_STATE 0                   |
-// | the same, after a reconnection                          | then EC_ASF_RECONNECTED                |
-// | buffering starts (a level under 100 %)                  | EC_BUFFERING_DATA 1                    |
-// |   while running after RenderFile: playback held         | then EC_CHANGE_STATE 1                 |
-// | buffering ends (100 %)                                  | EC_BUFFERING_DATA 0                    |
-// |   with playback held: playback resumes                  | then EC_CHANGE_STATE 0                 |
-// | Run while buffering: playback held at once              | EC_CHANGE_STATE 1                      |
-// | RenderFile done, the source cannot seek                 | EC_SLIDER 0                            |
-// | a network stream starts again since the pipeline started| EC_MPEG_CONNECTION 0, then 1           |
-// | a live stream's source fails while playing              | none; reconnected (kReconnectAttempts) |
-// | any other error while playing                           | EC_USERABORT hr, detail, or EC_ERRORABORT hr |
+// | what the bus or the graph says                            | events raised                       |
+// |-----------------------------------------------------------|-------------------------------------|
+// | a network source is set up                                | EC_ANIMATION_STATE 1                |
+// | its first successful HTTP answer                          | EC_ANIMATION_STATE 0                |
+// |   the same after a reconnection                           | then EC_ASF_RECONNECTED             |
+// | buffering starts (a level under 100 %)                    | EC_BUFFERING_DATA 1                 |
+// |   while running after RenderFile: playback held           | then EC_CHANGE_STATE 1              |
+// | buffering ends (100 %)                                    | EC_BUFFERING_DATA 0                 |
+// |   with playback held: playback resumes                    | then EC_CHANGE_STATE 0              |
+// | Run while buffering: playback held at once                | EC_CHANGE_STATE 1                   |
+// | RenderFile done; the source cannot seek, or is live       | EC_SLIDER 0                         |
+// | a network stream's next chain has reached every sink      | EC_MPEG_CONNECTION 0, then 1        |
+// | a live stream's source fails while playing, without a     | none: reconnected, up to            |
+// |   reason from its server                                  |   kReconnectAttempts times in a row |
+// | any other error while playing, with a server's reason     | EC_USERABORT hr, detail             |
+// | any other error while playing                             | EC_ERRORABORT hr                    |
 GstBusEvents::GstBusEvents(std::shared_ptr<GraphEventQueue> events, SourceKind source)
     : m_events(std::move(events)), m_source(source) {}
 
