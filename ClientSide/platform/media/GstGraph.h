@@ -1,7 +1,8 @@
 #pragma once
 // The filter graph on GStreamer: RenderFile builds a playbin for a local file or an HTTP(S) URL
-// and prerolls it to PAUSED on the calling thread; the transport, position and event interfaces
-// drive and watch that pipeline. Owned by its reference count; any thread may call it. Streaming
+// and prerolls it to PAUSED on the calling thread; the transport, position, audio and event
+// interfaces drive and watch that pipeline (the audio branch is a GstAudioOutput, the source's
+// events come from GstBusEvents). Owned by its reference count; any thread may call it. Streaming
 // threads never call out of the graph: bus messages become queued events and posted messages.
 #include <memory>
 #include <mutex>
