@@ -4,7 +4,12 @@
 #                    (red, green, blue, white), with a 440 Hz mono tone: Theora and Vorbis in Ogg
 #   tone.ogg         3 s of an 880 Hz mono tone, Vorbis in Ogg, no video
 #   undecodable.bin  8 KiB of a byte pattern that is no format any decoder knows
-# Needs gst-launch-1.0 with the base plug-ins (and rawvideoparse from the bad ones).
+#   dualmono.mp2     3 s of MPEG-1 Layer 2 audio in dual-channel mode carrying two mono programs:
+#                    a 440 Hz tone in the first (left), an 880 Hz tone in the second (right)
+#   video-only.ogv   1 s of Theora video in Ogg without any audio
+#   live.ogg         20 s of a 660 Hz mono tone, Vorbis in Ogg, that the test server streams
+# Needs gst-launch-1.0 with the base plug-ins (rawvideoparse from the bad ones, twolame from the
+# good ones).
 # Exits non-zero, saying why, when a file cannot be made.
 set -euo pipefail
 
@@ -50,3 +55,22 @@ gst-launch-1.0 -q \
 # A pattern that no type finder recognises, repeated to 8 KiB.
 for _ in $(seq 512); do printf 'JOV\x01\x7f\x13\x99\xee\x42\x00\xa5\x5a\x11\x22\x33\x44'; done \
   > "$out/undecodable.bin"
+
+# Each program is panned hard to its own side before the two are summed, so the left channel
+# holds the first program alone and the right channel the second.
+gst-launch-1.0 -q \
+  audiomixer name=mix ! audio/x-raw,format=S16LE,rate=44100,channels=2 \
+    ! twolamemp2enc mode=dual ! filesink location="$out/dualmono.mp2" \
+  audiotestsrc wave=sine freq=440 samplesperbuffer=$samples num-buffers=30 \
+    ! audio/x-raw,rate=44100,channels=1 ! audioconvert ! audiopanorama method=simple panorama=-1 ! mix. \
+  audiotestsrc wave=sine freq=880 samplesperbuffer=$samples num-buffers=30 \
+    ! audio/x-raw,rate=44100,channels=1 ! audioconvert ! audiopanorama method=simple panorama=1 ! mix.
+
+gst-launch-1.0 -q \
+  videotestsrc num-buffers=$fps ! video/x-raw,width=$width,height=$height,framerate=$fps/1 \
+    ! theoraenc ! oggmux ! filesink location="$out/video-only.ogv"
+
+gst-launch-1.0 -q \
+  audiotestsrc wave=sine freq=660 samplesperbuffer=$samples num-buffers=200 \
+    ! audio/x-raw,rate=44100,channels=1 ! audioconvert ! vorbisenc ! oggmux \
+    ! filesink location="$out/live.ogg"

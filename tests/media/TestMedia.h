@@ -6,7 +6,7 @@
 
 namespace mediatest {
 
-// The folder holding colours.ogv, tone.ogg and undecodable.bin; empty (after a test failure is
+// The folder holding the files tools/make-test-media.sh lists; empty (after a test failure is
 // recorded) when the tool could not make them.
 const std::string& TestMediaDir();
 

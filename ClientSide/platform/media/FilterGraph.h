@@ -5,5 +5,6 @@
 #include "platform/media/MediaControl.h"
 #include "platform/media/MediaErrors.h"
 #include "platform/media/MediaEvents.h"
+#include "platform/media/MediaServerError.h"
 #include "platform/media/MpegAudioDecoder.h"
 #include "platform/media/Renderers.h"

@@ -21,7 +21,7 @@ namespace plat {
 // with no error of its own, so a failed stream of a network source is a failed connection.
 HRESULT HResultFromGstError(const GError* error, SourceKind source, ErrorOrigin origin) {
   if (!error) return VFW_E_CANNOT_RENDER;
-  const bool network = source == SourceKind::Network;
+  const bool network = source != SourceKind::LocalFile;
   if (error->domain == GST_RESOURCE_ERROR) {
     switch (error->code) {
       case GST_RESOURCE_ERROR_NOT_FOUND:
@@ -55,6 +55,29 @@ HRESULT HResultFromGstError(const GError* error, SourceKind source, ErrorOrigin 
   if (error->domain == GST_CORE_ERROR && error->code == GST_CORE_ERROR_MISSING_PLUGIN)
     return VFW_E_UNSUPPORTED_STREAM;
   return VFW_E_CANNOT_RENDER;
+}
+
+}  // namespace plat
+
+namespace plat {
+
+namespace {
+
+constexpr LONG kServerAuthenticationFailed = 47;
+
+}  // namespace
+
+// | HTTP status (the error's details)  | or, without a status: the error | server detail |
+// |------------------------------------|---------------------------------|---------------|
+// | 401, 403, 407                      | resource NOT_AUTHORIZED         | 47            |
+// | any other                          | any other                       | 0             |
+LONG ServerDetailFromGstError(const GError* error, const GstStructure* details) {
+  guint status = 0;
+  if (details && gst_structure_get_uint(details, "http-status-code", &status))
+    return status == 401 || status == 403 || status == 407 ? kServerAuthenticationFailed : 0;
+  return error && error->domain == GST_RESOURCE_ERROR && error->code == GST_RESOURCE_ERROR_NOT_AUTHORIZED
+             ? kServerAuthenticationFailed
+             : 0;
 }
 
 }  // namespace plat

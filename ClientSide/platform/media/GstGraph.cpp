@@ -1,11 +1,12 @@
 #include "platform/media/GstGraph.h"
 
-#include <atomic>
-#include <cstdlib>
 #include <string>
 
 #include "platform/com/ClassTable.h"
 #include "platform/core/Clock.h"
+#include "platform/media/GstAudioOutput.h"
+#include "platform/media/GstBusEvents.h"
+#include "platform/media/GstThreadCrossing.h"
 #include "platform/media/MediaErrors.h"
 #include "platform/media/MediaEvents.h"
 #include "platform/media/MediaLocator.h"
@@ -26,27 +27,7 @@ bool GstReady() {
   return ready;
 }
 
-// The sink the audio plays into: the bin JOV_AUDIO_SINK describes, else autoaudiosink.
-GstElement* MakeAudioSink() {
-  if (const char* description = std::getenv("JOV_AUDIO_SINK"); description && *description) {
-    GError* raw = nullptr;
-    GstElement* bin = gst_parse_bin_from_description(description, TRUE, &raw);
-    GErrorPtr error(raw);
-    if (bin && !error) return bin;
-    if (bin) gst_object_unref(bin);
-  }
-  return gst_element_factory_make("autoaudiosink", nullptr);
-}
-
 double Seconds(gint64 nanoseconds) { return static_cast<double>(nanoseconds) / GST_SECOND; }
-
-// GStreamer hands the graph's links to its streaming threads, and takes them back, through
-// GLib's own locks, which ThreadSanitizer cannot see. Each side steps this one counter (static,
-// so it exists before any of those threads) before it touches what it was handed: the order the
-// GLib locks already give is stated where the tool can see it.
-std::atomic<unsigned> g_crossings{0};
-
-void CrossThreads() { g_crossings.fetch_add(1, std::memory_order_acq_rel); }
 
 struct Registrar {
   Registrar() {
@@ -70,12 +51,12 @@ struct GstGraph::Link {
 
 gpointer GstGraph::NewLinkReference(const std::shared_ptr<Link>& link) {
   auto* reference = new std::shared_ptr<Link>(link);
-  CrossThreads();
+  CrossGLibThreads();
   return reference;
 }
 
 void GstGraph::DeleteLinkReference(gpointer reference) {
-  CrossThreads();
+  CrossGLibThreads();
   delete static_cast<std::shared_ptr<Link>*>(reference);
 }
 
@@ -86,19 +67,22 @@ GstGraph::GstGraph()
 
 GstGraph::~GstGraph() {
   GstElementPtr pipeline;
+  std::shared_ptr<GstBusEvents> bus;
   {
     std::lock_guard lock(m_mutex);
     pipeline = std::move(m_pipeline);
+    bus = m_bus;
   }
+  if (bus) bus->Close();
   if (pipeline) gst_element_set_state(pipeline.get(), GST_STATE_NULL);
   // Waits for a callback under way on another thread; later ones find no graph.
-  CrossThreads();
+  CrossGLibThreads();
   std::lock_guard lock(m_link->mutex);
   m_link->graph = nullptr;
 }
 
 GstBusSyncReply GstGraph::OnBusMessage(GstBus*, GstMessage* message, gpointer reference) {
-  CrossThreads();
+  CrossGLibThreads();
   Link& link = **static_cast<std::shared_ptr<Link>*>(reference);
   std::lock_guard lock(link.mutex);
   if (link.graph) link.graph->HandleBusMessage(message);
@@ -118,22 +102,33 @@ void GstGraph::HandleBusMessage(GstMessage* message) {
       GError* raw = nullptr;
       gst_message_parse_error(message, &raw, nullptr);
       GErrorPtr error(raw);
+      const GstStructure* details = nullptr;
+      gst_message_parse_error_details(message, &details);
+      const LONG serverDetail = ServerDetailFromGstError(error.get(), details);
       bool playing;
+      bool fromSource;
       HRESULT hr;
+      GstElementPtr pipeline;
+      std::shared_ptr<GstBusEvents> bus;
       {
         std::lock_guard lock(m_mutex);
-        const ErrorOrigin origin = GST_MESSAGE_SRC(message) == m_sourceElement ? ErrorOrigin::SourceElement
-                                                                                : ErrorOrigin::Downstream;
-        hr = HResultFromGstError(error.get(), m_source, origin);
+        fromSource = GST_MESSAGE_SRC(message) == m_sourceElement;
+        hr = HResultFromGstError(error.get(), m_source,
+                                 fromSource ? ErrorOrigin::SourceElement : ErrorOrigin::Downstream);
         // The element that knows why posts its error on its own thread, while the bins above it
         // post a general one from theirs; the specific one wins whichever comes first.
-        if (m_failure == S_OK || (m_failure == VFW_E_CANNOT_RENDER && hr != VFW_E_CANNOT_RENDER))
+        if (m_failure == S_OK || (m_failure == VFW_E_CANNOT_RENDER && hr != VFW_E_CANNOT_RENDER)) {
           m_failure = hr;
+          m_serverError = serverDetail;
+        }
         playing = m_rendered;
+        pipeline = RefElement(m_pipeline.get());
+        bus = m_bus;
         m_changed.NotifyAll();
       }
-      // An error while opening is RenderFile's answer; afterwards it ends playback.
-      if (playing) m_events->Raise({EC_ERRORABORT, hr, 0});
+      // An error while opening is RenderFile's answer; afterwards it ends playback, unless the
+      // graph reconnects a live stream.
+      if (playing && pipeline && bus) bus->OnPlayingError(pipeline.get(), hr, serverDetail, fromSource);
       break;
     }
     case GST_MESSAGE_EOS: {
@@ -145,18 +140,45 @@ void GstGraph::HandleBusMessage(GstMessage* message) {
       if (playing) m_events->Raise({EC_COMPLETE, S_OK, 0});
       break;
     }
-    default:
+    default: {
+      GstElementPtr pipeline;
+      std::shared_ptr<GstBusEvents> bus;
+      {
+        std::lock_guard lock(m_mutex);
+        pipeline = RefElement(m_pipeline.get());
+        bus = m_bus;
+      }
+      if (pipeline && bus) bus->OnMessage(pipeline.get(), message);
       break;
+    }
   }
 }
 
 void GstGraph::OnSourceSetup(GstElement*, GstElement* source, gpointer reference) {
-  CrossThreads();
+  CrossGLibThreads();
   Link& link = **static_cast<std::shared_ptr<Link>*>(reference);
   std::lock_guard linked(link.mutex);
-  if (!link.graph) return;
-  std::lock_guard lock(link.graph->m_mutex);
-  link.graph->m_sourceElement = source;
+  if (link.graph) link.graph->SetUpSource(source);
+}
+
+void GstGraph::SetUpSource(GstElement* source) {
+  // Only HTTP(S) and local files may be read, whatever a medium or a playlist inside it points
+  // to: any other source stays locked in its initial state, and the medium fails to open.
+  GCharPtr uri(GST_IS_URI_HANDLER(source) ? gst_uri_handler_get_uri(GST_URI_HANDLER(source)) : nullptr);
+  const bool allowed = uri && IsAllowedSourceUri(uri.get());
+  if (!allowed) gst_element_set_locked_state(source, TRUE);
+  std::shared_ptr<GstBusEvents> bus;
+  bool playing;
+  {
+    std::lock_guard lock(m_mutex);
+    m_sourceElement = source;
+    if (!allowed && m_failure == S_OK) m_failure = INET_E_UNKNOWN_PROTOCOL;
+    playing = m_rendered;
+    bus = m_bus;
+    m_changed.NotifyAll();
+  }
+  if (!allowed && playing) m_events->Raise({EC_ERRORABORT, INET_E_UNKNOWN_PROTOCOL, 0});
+  if (allowed && bus) bus->OnSourceSetup();
 }
 
 GstElementPtr GstGraph::Pipeline() {
@@ -164,7 +186,8 @@ GstElementPtr GstGraph::Pipeline() {
   return RefElement(m_pipeline.get());
 }
 
-GstElementPtr GstGraph::BuildPipeline(const std::string& uri, HRESULT& hr) {
+GstElementPtr GstGraph::BuildPipeline(const std::string& uri, std::shared_ptr<GstAudioOutput>& audio,
+                                      HRESULT& hr) {
   GstElement* made = gst_element_factory_make("playbin", nullptr);
   if (!made) {
     hr = VFW_E_CANNOT_RENDER;
@@ -172,16 +195,16 @@ GstElementPtr GstGraph::BuildPipeline(const std::string& uri, HRESULT& hr) {
   }
   GstElementPtr playbin(GST_ELEMENT(gst_object_ref_sink(made)));
   GstElement* videoSink = m_video.MakeSink();
-  GstElement* audioSink = MakeAudioSink();
-  if (!videoSink || !audioSink) {
+  audio = GstAudioOutput::Create();
+  if (!videoSink || !audio) {
     if (videoSink) gst_object_unref(gst_object_ref_sink(videoSink));
-    if (audioSink) gst_object_unref(gst_object_ref_sink(audioSink));
     hr = VFW_E_CANNOT_RENDER;
     return nullptr;
   }
-  // playbin takes the sinks' floating references.
+  // playbin takes the video sink's floating reference and a reference of its own to the bin.
   g_object_set(playbin.get(), "uri", uri.c_str(), "flags", kPlaybinFlags, "video-sink", videoSink,
-               "audio-sink", audioSink, nullptr);
+               "audio-sink", audio->Bin().get(), nullptr);
+  audio->WatchDecoders(playbin.get());
   hr = S_OK;
   return playbin;
 }
@@ -196,12 +219,6 @@ HRESULT GstGraph::WaitForPreroll(uint64_t generation, DWORD timeoutMs) {
   return outcome == WaitOutcome::TimedOut ? VFW_E_TIMEOUT : S_OK;
 }
 
-HRESULT GstGraph::FindFilterByName(LPCOLESTR name, IBaseFilter** filter) {
-  if (!name || !filter) return E_POINTER;
-  *filter = nullptr;
-  return VFW_E_NOT_FOUND;
-}
-
 HRESULT GstGraph::RenderFile(LPCOLESTR file, LPCOLESTR playList) {
   if (!file) return E_POINTER;
   if (playList) return E_INVALIDARG;
@@ -213,7 +230,8 @@ HRESULT GstGraph::RenderFile(LPCOLESTR file, LPCOLESTR playList) {
   SourceKind kind = SourceKind::LocalFile;
   HRESULT hr = UriFromLocator(file, uri, kind);
   if (FAILED(hr)) return hr;
-  GstElementPtr pipeline = BuildPipeline(uri, hr);
+  std::shared_ptr<GstAudioOutput> audio;
+  GstElementPtr pipeline = BuildPipeline(uri, audio, hr);
   if (!pipeline) return hr;
 
   GstBusPtr bus(gst_element_get_bus(pipeline.get()));
@@ -226,8 +244,11 @@ HRESULT GstGraph::RenderFile(LPCOLESTR file, LPCOLESTR playList) {
     std::lock_guard lock(m_mutex);
     if (m_pipeline || m_aborted) return E_UNEXPECTED;
     m_pipeline = RefElement(pipeline.get());
+    m_audio = std::move(audio);
+    m_bus = std::make_shared<GstBusEvents>(m_events, kind);
     m_source = kind;
     m_failure = S_OK;
+    m_serverError = 0;
     generation = m_prerolls;
   }
   switch (gst_element_set_state(pipeline.get(), GST_STATE_PAUSED)) {
@@ -249,32 +270,52 @@ HRESULT GstGraph::RenderFile(LPCOLESTR file, LPCOLESTR playList) {
     if (hr != E_ABORT) gst_element_set_state(pipeline.get(), GST_STATE_NULL);
     return hr;
   }
-  std::lock_guard lock(m_mutex);
-  m_rendered = true;
-  m_transport = Transport::Stopped;
+  std::shared_ptr<GstBusEvents> sourceEvents;
+  {
+    std::lock_guard lock(m_mutex);
+    m_rendered = true;
+    m_transport = Transport::Stopped;
+    sourceEvents = m_bus;
+  }
+  GstQuery* query = gst_query_new_seeking(GST_FORMAT_TIME);
+  gboolean seekable = FALSE;
+  if (gst_element_query(pipeline.get(), query))
+    gst_query_parse_seeking(query, nullptr, &seekable, nullptr, nullptr);
+  gst_query_unref(query);
+  sourceEvents->OnRendered(seekable);
   return S_OK;
 }
 
 HRESULT GstGraph::Abort() {
   GstElementPtr pipeline;
+  std::shared_ptr<GstBusEvents> bus;
   {
     std::lock_guard lock(m_mutex);
     m_aborted = true;
     pipeline = RefElement(m_pipeline.get());
+    bus = m_bus;
     m_changed.NotifyAll();
   }
+  if (bus) bus->Close();
   if (pipeline) gst_element_set_state(pipeline.get(), GST_STATE_NULL);
   return S_OK;
 }
 
 HRESULT GstGraph::ChangeTransport(GstState target, Transport transport) {
   GstElementPtr pipeline;
+  std::shared_ptr<GstBusEvents> bus;
   {
     std::lock_guard lock(m_mutex);
     if (!m_rendered || m_aborted) return VFW_E_WRONG_STATE;
     pipeline = RefElement(m_pipeline.get());
     m_transport = transport;
+    bus = m_bus;
   }
+  // While the source buffers, running waits paused for it.
+  if (transport != Transport::Running)
+    bus->OnStopped();
+  else if (bus->HoldsRun())
+    return S_FALSE;
   switch (gst_element_set_state(pipeline.get(), target)) {
     case GST_STATE_CHANGE_FAILURE:
       return E_FAIL;

@@ -1,7 +1,8 @@
 #pragma once
 // The filter graph on GStreamer: RenderFile builds a playbin for a local file or an HTTP(S) URL
-// and prerolls it to PAUSED on the calling thread; the transport, position and event interfaces
-// drive and watch that pipeline. Owned by its reference count; any thread may call it. Streaming
+// and prerolls it to PAUSED on the calling thread; the transport, position, audio and event
+// interfaces drive and watch that pipeline (the audio branch is a GstAudioOutput, the source's
+// events come from GstBusEvents). Owned by its reference count; any thread may call it. Streaming
 // threads never call out of the graph: bus messages become queued events and posted messages.
 #include <memory>
 #include <mutex>
@@ -14,18 +15,24 @@
 #include "platform/media/GstErrorMap.h"
 #include "platform/media/GstHandles.h"
 #include "platform/media/MediaControl.h"
+#include "platform/media/MediaServerError.h"
 #include "platform/media/Renderers.h"
 #include "platform/media/VideoRenderer.h"
 
 namespace plat {
 
-class GstGraph : public ComObject<IGraphBuilder, IMediaControl, IMediaEventEx, IMediaPosition, IBasicVideo,
-                                   IVideoWindow> {
+class GstAudioOutput;
+class GstBusEvents;
+
+class GstGraph
+    : public ComObject<IGraphBuilder, IMediaControl, IMediaEventEx, IMediaPosition, IBasicAudio,
+                       IBasicVideo, IVideoWindow, IMediaServerError> {
  public:
   GstGraph();
   ~GstGraph() override;
 
-  // No filter of the graph is offered by name: VFW_E_NOT_FOUND.
+  // "MPEG Audio Decoder" while the rendered medium's audio is MPEG audio; no other filter is
+  // offered by name.
   HRESULT STDMETHODCALLTYPE FindFilterByName(LPCOLESTR name, IBaseFilter** filter) override;
   // E_UNEXPECTED when the graph already rendered a medium; E_ABORT when Abort or the calling
   // thread's cancellation ended the wait; VFW_E_TIMEOUT after Settings\OpenTimeoutMs.
@@ -50,6 +57,12 @@ class GstGraph : public ComObject<IGraphBuilder, IMediaControl, IMediaEventEx, I
   HRESULT STDMETHODCALLTYPE put_CurrentPosition(REFTIME time) override;
   HRESULT STDMETHODCALLTYPE get_CurrentPosition(REFTIME* time) override;
 
+  // E_NOTIMPL until a medium with audio has rendered: no renderer takes the call.
+  HRESULT STDMETHODCALLTYPE put_Volume(LONG volume) override;
+  HRESULT STDMETHODCALLTYPE put_Balance(LONG balance) override;
+
+  HRESULT STDMETHODCALLTYPE get_ServerError(LONG* detail) override;
+
   // The video renderer answers these; see VideoRenderer.h.
   HRESULT STDMETHODCALLTYPE get_VideoWidth(LONG* width) override { return m_video.get_VideoWidth(width); }
   HRESULT STDMETHODCALLTYPE get_VideoHeight(LONG* height) override { return m_video.get_VideoHeight(height); }
@@ -71,12 +84,15 @@ class GstGraph : public ComObject<IGraphBuilder, IMediaControl, IMediaEventEx, I
   static GstBusSyncReply OnBusMessage(GstBus* bus, GstMessage* message, gpointer reference);
   static void OnSourceSetup(GstElement* playbin, GstElement* source, gpointer reference);
   void HandleBusMessage(GstMessage* message);
+  void SetUpSource(GstElement* source);
   // The pipeline, with a reference of the caller's own; empty before RenderFile.
   GstElementPtr Pipeline();
-  GstElementPtr BuildPipeline(const std::string& uri, HRESULT& hr);
+  GstElementPtr BuildPipeline(const std::string& uri, std::shared_ptr<GstAudioOutput>& audio, HRESULT& hr);
   // Waits until the pipeline has prerolled since `generation`, failed, or the wait is ended.
   HRESULT WaitForPreroll(uint64_t generation, DWORD timeoutMs);
   HRESULT ChangeTransport(GstState target, Transport transport);
+  // The audio output of a rendered medium that has audio, else null.
+  std::shared_ptr<GstAudioOutput> RenderedAudio();
 
   const std::shared_ptr<GraphEventQueue> m_events;
   // Its windows belong to the thread that made the graph.
@@ -94,6 +110,8 @@ class GstGraph : public ComObject<IGraphBuilder, IMediaControl, IMediaEventEx, I
   // --- The following fields are guarded by m_mutex. GStreamer is never called with it held:
   // the bus handler takes it on streaming threads.
   GstElementPtr m_pipeline;
+  std::shared_ptr<GstAudioOutput> m_audio;  // the pipeline's audio branch
+  std::shared_ptr<GstBusEvents> m_bus;      // the pipeline's events about its source
   SourceKind m_source = SourceKind::LocalFile;
   // The pipeline's source element, compared with the senders of errors and never dereferenced;
   // the pipeline keeps it alive.
@@ -102,6 +120,7 @@ class GstGraph : public ComObject<IGraphBuilder, IMediaControl, IMediaEventEx, I
   bool m_aborted = false;
   uint64_t m_prerolls = 0;     // ASYNC_DONE messages of the pipeline so far
   HRESULT m_failure = S_OK;    // the first error since the last preroll wait began
+  LONG m_serverError = 0;      // the server's reason behind the last m_failure
   Transport m_transport = Transport::Stopped;
 };
 

@@ -28,20 +28,40 @@ std::string_view SchemeOf(std::string_view locator) {
   return scheme;
 }
 
+struct SchemeRoute {
+  const char* scheme;
+  const char* uriScheme;  // what GStreamer is handed instead
+  SourceKind kind;
+};
+
+// Every scheme the system hands the graph, and the HTTP form its server answers on.
+constexpr SchemeRoute kRoutes[] = {
+    {"HTTP", "http", SourceKind::Network},   {"HTTPS", "https", SourceKind::Network},
+    {"MMS", "http", SourceKind::Network},    {"MSBD", "http", SourceKind::Network},
+    {"IXS", "http", SourceKind::Network},    {"IJS", "http", SourceKind::Network},
+    {"IJL", "http", SourceKind::LiveStream}, {"IXL", "http", SourceKind::LiveStream},
+};
+
+const SchemeRoute* RouteFor(std::string_view scheme) {
+  for (const SchemeRoute& route : kRoutes)
+    if (EqualsIgnoringCase(scheme, route.scheme)) return &route;
+  return nullptr;
+}
+
 }  // namespace
 
 HRESULT UriFromLocator(std::string_view locator, std::string& uri, SourceKind& kind) {
   const std::string_view scheme = SchemeOf(locator);
   if (!scheme.empty()) {
-    if (!EqualsIgnoringCase(scheme, "HTTP") && !EqualsIgnoringCase(scheme, "HTTPS"))
-      return INET_E_UNKNOWN_PROTOCOL;
+    const SchemeRoute* route = RouteFor(scheme);
+    if (!route) return INET_E_UNKNOWN_PROTOCOL;
     // The system upper-cases what it was given; servers are case-sensitive, so open the form
-    // the user wrote. The scheme itself is written in lower case, as URIs spell it.
-    std::string original = LookupOriginalCase(locator).value_or(std::string(locator));
-    for (size_t i = 0; i < scheme.size() && i < original.size(); ++i)
-      original[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(original[i])));
-    uri = std::move(original);
-    kind = SourceKind::Network;
+    // the user wrote, after its own scheme.
+    const std::string original = LookupOriginalCase(locator).value_or(std::string(locator));
+    const size_t rest = original.find("://");
+    if (rest == std::string::npos) return INET_E_UNKNOWN_PROTOCOL;
+    uri = std::string(route->uriScheme) + original.substr(rest);
+    kind = route->kind;
     return S_OK;
   }
   const std::string path = ResolvePath(locator);
@@ -52,6 +72,12 @@ HRESULT UriFromLocator(std::string_view locator, std::string& uri, SourceKind& k
   uri = fileUri.get();
   kind = SourceKind::LocalFile;
   return S_OK;
+}
+
+bool IsAllowedSourceUri(std::string_view uri) {
+  const std::string_view scheme = SchemeOf(uri);
+  return EqualsIgnoringCase(scheme, "HTTP") || EqualsIgnoringCase(scheme, "HTTPS") ||
+         EqualsIgnoringCase(scheme, "FILE");
 }
 
 }  // namespace plat

@@ -1,0 +1,272 @@
+#include "platform/media/GstAudioOutput.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <vector>
+
+#include "platform/com/HResult.h"
+#include "platform/media/GstThreadCrossing.h"
+#include "platform/media/MediaTrace.h"
+
+namespace plat {
+
+namespace {
+
+// The selector works on interleaved stereo floats, whatever the decoder gave.
+constexpr const char* kSelectorCaps = "audio/x-raw,format=F32LE,layout=interleaved,channels=2";
+
+constexpr const char* kNoOutputTrace = "No audio output could be opened: playing on without sound";
+
+// autoaudiosink settles, when no device answers, on a fake sink of its own that keeps the clock.
+bool FellBackToFakeSink(GstElement* sink) {
+  if (!GST_IS_BIN(sink)) return false;
+  bool fake = false;
+  GstIterator* children = gst_bin_iterate_recurse(GST_BIN(sink));
+  GValue item = G_VALUE_INIT;
+  while (!fake && gst_iterator_next(children, &item) == GST_ITERATOR_OK) {
+    GstElementFactory* factory = gst_element_get_factory(GST_ELEMENT(g_value_get_object(&item)));
+    fake = factory && std::strcmp(GST_OBJECT_NAME(factory), "fakesink") == 0;
+    g_value_reset(&item);
+  }
+  g_value_unset(&item);
+  gst_iterator_free(children);
+  return fake;
+}
+
+enum class SinkTrial { Opened, FellBack, Failed };
+
+// Tries a sink on its own: an output that cannot open its device fails to reach READY, and
+// autoaudiosink picks its device there. The sink goes back to NULL before it is handed out, so
+// whoever drops it owes it nothing.
+SinkTrial TrySink(GstElement* sink, bool automatic) {
+  if (gst_element_set_state(sink, GST_STATE_READY) == GST_STATE_CHANGE_FAILURE) {
+    gst_element_set_state(sink, GST_STATE_NULL);
+    return SinkTrial::Failed;
+  }
+  const bool fellBack = automatic && FellBackToFakeSink(sink);
+  gst_element_set_state(sink, GST_STATE_NULL);
+  return fellBack ? SinkTrial::FellBack : SinkTrial::Opened;
+}
+
+// The bin JOV_AUDIO_SINK describes, else autoaudiosink (`automatic`); null when the description
+// does not parse.
+GstElement* MakeConfiguredSink(bool& automatic) {
+  automatic = false;
+  if (const char* description = std::getenv("JOV_AUDIO_SINK"); description && *description) {
+    GError* raw = nullptr;
+    GstElement* bin = gst_parse_bin_from_description(description, TRUE, &raw);
+    GErrorPtr error(raw);
+    if (bin && !error) return bin;
+    if (bin) gst_object_unref(gst_object_ref_sink(bin));
+    return nullptr;
+  }
+  automatic = true;
+  return gst_element_factory_make("autoaudiosink", nullptr);
+}
+
+// The sink the audio plays into, a new non-floating reference. Playback must go on where no
+// audio output opens (a machine without a sound device), timed by a sink that keeps the clock.
+GstElementPtr MakeSink() {
+  bool automatic = false;
+  GstElement* made = MakeConfiguredSink(automatic);
+  GstElementPtr sink(made ? GST_ELEMENT(gst_object_ref_sink(made)) : nullptr);
+  const SinkTrial trial = sink ? TrySink(sink.get(), automatic) : SinkTrial::Failed;
+  if (trial != SinkTrial::Opened) WriteMediaTrace(kNoOutputTrace);
+  if (trial != SinkTrial::Failed) return sink;
+  GstElement* fake = gst_element_factory_make("fakesink", nullptr);
+  if (!fake) return nullptr;
+  g_object_set(fake, "sync", TRUE, nullptr);
+  return GstElementPtr(GST_ELEMENT(gst_object_ref_sink(fake)));
+}
+
+// The gain of a level in hundredths of a decibel; -10000 is silence itself.
+double GainOf(LONG level) { return level <= -10000 ? 0.0 : std::pow(10.0, level / 2000.0); }
+
+bool IsMpegAudioDecoder(GstElementFactory* factory) {
+  const char* klass = gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS);
+  if (!klass || !std::strstr(klass, "Decoder") || !std::strstr(klass, "Audio")) return false;
+  GstCaps* mpeg = gst_caps_from_string("audio/mpeg, mpegversion=(int)1");
+  bool found = false;
+  for (const GList* item = gst_element_factory_get_static_pad_templates(factory); item && !found;
+       item = item->next) {
+    auto* padTemplate = static_cast<GstStaticPadTemplate*>(item->data);
+    if (padTemplate->direction != GST_PAD_SINK) continue;
+    GstCaps* caps = gst_static_pad_template_get_caps(padTemplate);
+    found = gst_caps_can_intersect(caps, mpeg);
+    gst_caps_unref(caps);
+  }
+  gst_caps_unref(mpeg);
+  return found;
+}
+
+// Plays one program of a two-program stream on both speakers, or both programs mixed. The
+// samples are copied out and back by GStreamer itself: the decoder filled the buffer on another
+// thread and handed it over through GLib's locks, an order only GStreamer's own copies can be
+// trusted to keep under every build.
+void SelectPrograms(GstBuffer* buffer, ULONG mode) {
+  std::vector<float> samples(gst_buffer_get_size(buffer) / sizeof(float));
+  const size_t bytes = samples.size() * sizeof(float);
+  if (gst_buffer_extract(buffer, 0, samples.data(), bytes) != bytes) return;
+  for (size_t i = 0; i + 1 < samples.size(); i += 2) {
+    float& left = samples[i];
+    float& right = samples[i + 1];
+    if (mode == AM_MPEG_AUDIO_DUAL_LEFT)
+      right = left;
+    else if (mode == AM_MPEG_AUDIO_DUAL_RIGHT)
+      left = right;
+    else
+      left = right = (left + right) / 2;
+  }
+  gst_buffer_fill(buffer, 0, samples.data(), bytes);
+}
+
+}  // namespace
+
+struct GstAudioOutput::Stream {
+  std::atomic<ULONG> dualMode{AM_MPEG_AUDIO_DUAL_MERGE};
+  // The stream now playing carries two mono programs (its channel mode is dual channel).
+  std::atomic<bool> dualChannel{false};
+  std::atomic<bool> hasAudio{false};
+  std::atomic<bool> mpegDecoder{false};
+};
+
+gpointer GstAudioOutput::NewStreamReference(const std::shared_ptr<Stream>& stream) {
+  auto* reference = new std::shared_ptr<Stream>(stream);
+  CrossGLibThreads();
+  return reference;
+}
+
+void GstAudioOutput::DeleteStreamReference(gpointer reference) {
+  CrossGLibThreads();
+  delete static_cast<std::shared_ptr<Stream>*>(reference);
+}
+
+std::unique_ptr<GstAudioOutput> GstAudioOutput::Create() {
+  GstElementPtr sink = MakeSink();
+  if (!sink) return nullptr;
+  const char* names[] = {"audioconvert", "capsfilter",   "audiopanorama",
+                         "volume",       "audioconvert", "audioresample"};
+  GstElement* chain[std::size(names)] = {};
+  bool complete = true;
+  for (size_t i = 0; i < std::size(names); ++i)
+    complete = (chain[i] = gst_element_factory_make(names[i], nullptr)) && complete;
+  if (!complete) {
+    for (GstElement* element : chain)
+      if (element) gst_object_unref(gst_object_ref_sink(element));
+    return nullptr;
+  }
+  GstElementPtr bin(GST_ELEMENT(gst_object_ref_sink(gst_bin_new("jov-audio"))));
+  GstCaps* caps = gst_caps_from_string(kSelectorCaps);
+  g_object_set(chain[1], "caps", caps, nullptr);
+  gst_caps_unref(caps);
+  // The simple method leaves the louder side as it is and fades the other, so the far ends of
+  // the balance play one channel alone.
+  gst_util_set_object_arg(G_OBJECT(chain[2]), "method", "simple");
+  for (GstElement* element : chain) gst_bin_add(GST_BIN(bin.get()), element);
+  gst_bin_add(GST_BIN(bin.get()), GST_ELEMENT(gst_object_ref(sink.get())));
+  bool linked = true;
+  for (size_t i = 0; i + 1 < std::size(names); ++i)
+    linked = gst_element_link(chain[i], chain[i + 1]) && linked;
+  linked = gst_element_link(chain[std::size(names) - 1], sink.get()) && linked;
+  GstPad* target = gst_element_get_static_pad(chain[0], "sink");
+  const bool ghosted = gst_element_add_pad(bin.get(), gst_ghost_pad_new("sink", target));
+  gst_object_unref(target);
+  if (!linked || !ghosted) return nullptr;
+
+  std::unique_ptr<GstAudioOutput> output(
+      new GstAudioOutput(RefElement(bin.get()), RefElement(chain[2]), RefElement(chain[3])));
+  GstPad* selected = gst_element_get_static_pad(chain[1], "src");
+  gst_pad_add_probe(
+      selected, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+      &GstAudioOutput::OnProbe, NewStreamReference(output->m_stream), &DeleteStreamReference);
+  gst_object_unref(selected);
+  return output;
+}
+
+GstAudioOutput::GstAudioOutput(GstElementPtr bin, GstElementPtr panorama, GstElementPtr volume)
+    : m_bin(std::move(bin)),
+      m_panorama(std::move(panorama)),
+      m_volume(std::move(volume)),
+      m_stream(std::make_shared<Stream>()) {}
+
+GstAudioOutput::~GstAudioOutput() = default;
+
+GstElementPtr GstAudioOutput::Bin() const { return RefElement(m_bin.get()); }
+
+void GstAudioOutput::WatchDecoders(GstElement* playbin) {
+  g_signal_connect_data(
+      playbin, "element-setup", G_CALLBACK(&GstAudioOutput::OnElementSetup), NewStreamReference(m_stream),
+      [](gpointer reference, GClosure*) { DeleteStreamReference(reference); }, GConnectFlags{});
+}
+
+void GstAudioOutput::OnElementSetup(GstElement*, GstElement* element, gpointer reference) {
+  CrossGLibThreads();
+  Stream& stream = **static_cast<std::shared_ptr<Stream>*>(reference);
+  GstElementFactory* factory = gst_element_get_factory(element);
+  if (factory && IsMpegAudioDecoder(factory)) stream.mpegDecoder = true;
+}
+
+GstPadProbeReturn GstAudioOutput::OnProbe(GstPad*, GstPadProbeInfo* info, gpointer reference) {
+  CrossGLibThreads();
+  Stream& stream = **static_cast<std::shared_ptr<Stream>*>(reference);
+  if (info->type & GST_PAD_PROBE_TYPE_BUFFER) {
+    if (!stream.dualChannel) return GST_PAD_PROBE_OK;
+    GstBuffer* buffer = gst_buffer_make_writable(gst_pad_probe_info_get_buffer(info));
+    GST_PAD_PROBE_INFO_DATA(info) = buffer;
+    SelectPrograms(buffer, stream.dualMode);
+    return GST_PAD_PROBE_OK;
+  }
+  GstEvent* event = gst_pad_probe_info_get_event(info);
+  switch (GST_EVENT_TYPE(event)) {
+    case GST_EVENT_STREAM_START:
+      stream.dualChannel = false;
+      break;
+    case GST_EVENT_CAPS:
+      stream.hasAudio = true;
+      break;
+    case GST_EVENT_TAG: {
+      GstTagList* tags = nullptr;
+      gst_event_parse_tag(event, &tags);
+      gchar* mode = nullptr;
+      // The MPEG audio parser names the stream's channel mode with a fixed token.
+      if (tags && gst_tag_list_get_string(tags, "channel-mode", &mode)) {
+        stream.dualChannel = std::strcmp(mode, "dual-channel") == 0;
+        g_free(mode);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return GST_PAD_PROBE_OK;
+}
+
+bool GstAudioOutput::HasAudio() const { return m_stream->hasAudio; }
+bool GstAudioOutput::HasMpegAudio() const { return m_stream->hasAudio && m_stream->mpegDecoder; }
+
+HRESULT GstAudioOutput::SetVolume(LONG volume) {
+  if (volume < -10000 || volume > 0) return E_INVALIDARG;
+  g_object_set(m_volume.get(), "volume", GainOf(volume), nullptr);
+  return S_OK;
+}
+
+HRESULT GstAudioOutput::SetBalance(LONG balance) {
+  if (balance < -10000 || balance > 10000) return E_INVALIDARG;
+  // The quieter side is attenuated by |balance| hundredths of a decibel; audiopanorama scales it
+  // by one minus the panorama's size.
+  const double quieter = GainOf(-std::abs(balance));
+  const double panorama = balance < 0 ? quieter - 1.0 : 1.0 - quieter;
+  g_object_set(m_panorama.get(), "panorama", static_cast<gfloat>(panorama), nullptr);
+  return S_OK;
+}
+
+HRESULT GstAudioOutput::SetDualMode(ULONG mode) {
+  if (mode != AM_MPEG_AUDIO_DUAL_MERGE && mode != AM_MPEG_AUDIO_DUAL_LEFT && mode != AM_MPEG_AUDIO_DUAL_RIGHT)
+    return E_INVALIDARG;
+  m_stream->dualMode = mode;
+  return S_OK;
+}
+
+}  // namespace plat

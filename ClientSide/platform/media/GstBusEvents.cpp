@@ -1,0 +1,238 @@
+#include "platform/media/GstBusEvents.h"
+
+#include "platform/media/GstThreadCrossing.h"
+#include "platform/media/MediaEvents.h"
+
+namespace plat {
+
+namespace {
+
+// The HTTP source tells each answer it gets in an element message of this name.
+bool IsSuccessfulAnswer(GstMessage* message) {
+  const GstStructure* answer = gst_message_get_structure(message);
+  if (!answer || !gst_structure_has_name(answer, "http-headers")) return false;
+  guint status = 0;
+  return gst_structure_get_uint(answer, "http-status-code", &status) && status >= 200 && status < 300;
+}
+
+}  // namespace
+
+// | what the bus or the graph says                            | events raised                       |
+// |-----------------------------------------------------------|-------------------------------------|
+// | a network source is set up                                | EC_ANIMATION_STATE 1                |
+// | its first successful HTTP answer                          | EC_ANIMATION_STATE 0                |
+// |   the same after a reconnection                           | then EC_ASF_RECONNECTED             |
+// | buffering starts (a level under 100 %)                    | EC_BUFFERING_DATA 1                 |
+// |   while running after RenderFile: playback held           | then EC_CHANGE_STATE 1              |
+// | buffering ends (100 %)                                    | EC_BUFFERING_DATA 0                 |
+// |   with playback held: playback resumes                    | then EC_CHANGE_STATE 0              |
+// | Run while buffering: playback held at once                | EC_CHANGE_STATE 1                   |
+// | RenderFile done; the source cannot seek, or is live       | EC_SLIDER 0                         |
+// | a network stream's next chain has reached every sink      | EC_MPEG_CONNECTION 0, then 1        |
+// | a live stream's source fails while playing, without a     | none: reconnected, up to            |
+// |   reason from its server                                  |   kReconnectAttempts times in a row |
+// | any other error while playing, with a server's reason     | EC_USERABORT hr, detail             |
+// | any other error while playing                             | EC_ERRORABORT hr                    |
+GstBusEvents::GstBusEvents(std::shared_ptr<GraphEventQueue> events, SourceKind source)
+    : m_events(std::move(events)), m_source(source) {}
+
+void GstBusEvents::Raise(LONG code, LONG_PTR param1, LONG_PTR param2) {
+  m_events->Raise({code, param1, param2});
+}
+
+void GstBusEvents::OnRendered(bool seekable) {
+  {
+    std::lock_guard lock(m_mutex);
+    m_rendered = true;
+  }
+  if (!seekable || m_source == SourceKind::LiveStream) Raise(EC_SLIDER, 0);
+}
+
+void GstBusEvents::OnSourceSetup() {
+  if (m_source == SourceKind::LocalFile) return;
+  {
+    std::lock_guard lock(m_mutex);
+    m_connecting = true;
+  }
+  Raise(EC_ANIMATION_STATE, 1);
+}
+
+void GstBusEvents::OnMessage(GstElement* pipeline, GstMessage* message) {
+  switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_BUFFERING: {
+      gint percent = 100;
+      gst_message_parse_buffering(message, &percent);
+      bool started = false, ended = false, hold = false, resume = false;
+      {
+        std::lock_guard lock(m_mutex);
+        if (percent < 100 && !m_buffering) {
+          started = m_buffering = true;
+          hold = m_rendered && m_running && !m_held;
+          m_held = m_held || hold;
+        } else if (percent >= 100 && m_buffering) {
+          m_buffering = false;
+          ended = true;
+          resume = m_held;
+          m_held = false;
+        }
+      }
+      if (started) Raise(EC_BUFFERING_DATA, 1);
+      if (hold) {
+        Raise(EC_CHANGE_STATE, 1);
+        Schedule(pipeline, Playback::Hold);
+      }
+      if (ended) Raise(EC_BUFFERING_DATA, 0);
+      if (resume) {
+        Raise(EC_CHANGE_STATE, 0);
+        Schedule(pipeline, Playback::Resume);
+      }
+      break;
+    }
+    case GST_MESSAGE_ELEMENT: {
+      if (!IsSuccessfulAnswer(message)) break;
+      bool delivering, reconnected;
+      {
+        std::lock_guard lock(m_mutex);
+        delivering = m_connecting;
+        reconnected = m_connecting && m_reconnected;
+        m_connecting = false;
+        if (reconnected) {
+          m_reconnected = false;
+          m_attempts = 0;
+        }
+      }
+      if (delivering) Raise(EC_ANIMATION_STATE, 0);
+      if (reconnected) Raise(EC_ASF_RECONNECTED, 0);
+      break;
+    }
+    case GST_MESSAGE_STREAM_START: {
+      if (GST_MESSAGE_SRC(message) != GST_OBJECT(pipeline) || m_source == SourceKind::LocalFile) break;
+      bool switched;
+      {
+        std::lock_guard lock(m_mutex);
+        switched = ++m_streamStarts > 1;
+      }
+      // The next chain of the stream has reached every sink: the switch is over as it is seen.
+      if (switched) {
+        Raise(EC_MPEG_CONNECTION, 0);
+        Raise(EC_MPEG_CONNECTION, 1);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+bool GstBusEvents::OnPlayingError(GstElement* pipeline, HRESULT hr, LONG serverDetail, bool fromSource) {
+  bool reconnect = false;
+  {
+    std::lock_guard lock(m_mutex);
+    // The failing pipeline goes on posting what its other elements make of the failure.
+    if (m_reconnecting) return true;
+    if (m_source == SourceKind::LiveStream && fromSource && serverDetail == 0 &&
+        m_attempts < kReconnectAttempts) {
+      reconnect = m_reconnecting = true;
+      ++m_attempts;
+    }
+  }
+  if (reconnect) {
+    Schedule(pipeline, Playback::Reconnect);
+    return true;
+  }
+  if (serverDetail)
+    Raise(EC_USERABORT, hr, serverDetail);
+  else
+    Raise(EC_ERRORABORT, hr);
+  return false;
+}
+
+bool GstBusEvents::HoldsRun() {
+  bool hold;
+  {
+    std::lock_guard lock(m_mutex);
+    m_running = true;
+    hold = m_buffering && !m_held;
+    m_held = m_held || hold;
+  }
+  if (hold) Raise(EC_CHANGE_STATE, 1);
+  std::lock_guard lock(m_mutex);
+  return m_held;
+}
+
+void GstBusEvents::Close() {
+  std::lock_guard performing(m_performing);
+  m_closed = true;
+}
+
+void GstBusEvents::OnStopped() {
+  std::lock_guard lock(m_mutex);
+  m_running = false;
+  m_held = false;
+}
+
+namespace {
+
+struct ScheduledCall {
+  std::shared_ptr<GstBusEvents> events;
+  int playback;
+};
+
+}  // namespace
+
+void GstBusEvents::Schedule(GstElement* pipeline, Playback playback) {
+  // The bus speaks on streaming threads, which must not change the pipeline's state themselves.
+  auto* call = new ScheduledCall{shared_from_this(), static_cast<int>(playback)};
+  CrossGLibThreads();
+  gst_element_call_async(pipeline, &GstBusEvents::Perform, call, [](gpointer data) {
+    CrossGLibThreads();
+    delete static_cast<ScheduledCall*>(data);
+  });
+}
+
+void GstBusEvents::Perform(GstElement* pipeline, gpointer data) {
+  CrossGLibThreads();
+  const auto& call = *static_cast<ScheduledCall*>(data);
+  GstBusEvents& self = *call.events;
+  std::lock_guard performing(self.m_performing);
+  if (self.m_closed) return;
+  switch (static_cast<Playback>(call.playback)) {
+    case Playback::Hold: {
+      bool held;
+      {
+        std::lock_guard lock(self.m_mutex);
+        held = self.m_held;
+      }
+      if (held) gst_element_set_state(pipeline, GST_STATE_PAUSED);
+      break;
+    }
+    case Playback::Resume: {
+      bool resume;
+      {
+        std::lock_guard lock(self.m_mutex);
+        resume = self.m_running && !self.m_held;
+      }
+      if (resume) gst_element_set_state(pipeline, GST_STATE_PLAYING);
+      break;
+    }
+    case Playback::Reconnect: {
+      // A new connection from the start: the stream's server sends a new listener what it needs
+      // to begin decoding.
+      gst_element_set_state(pipeline, GST_STATE_NULL);
+      bool running;
+      {
+        std::lock_guard lock(self.m_mutex);
+        self.m_reconnecting = false;
+        self.m_reconnected = true;
+        self.m_buffering = false;
+        self.m_held = false;
+        self.m_streamStarts = 0;
+        running = self.m_running;
+      }
+      gst_element_set_state(pipeline, running ? GST_STATE_PLAYING : GST_STATE_PAUSED);
+      break;
+    }
+  }
+}
+
+}  // namespace plat

@@ -1,0 +1,213 @@
+// The GStreamer graph on media from the loopback HTTP server: the streaming schemes served over
+// HTTP, the results of failed network opens, and the source's events: connecting and
+// delivering, no seeking on a live stream, buffering holding playback, a dropped live stream
+// reconnected, and a chained stream switching.
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/CoreTestSupport.h"
+#include "media/NotifyWindow.h"
+#include "media/TestHttpServer.h"
+#include "media/TestMedia.h"
+#include "platform/com/ComPtr.h"
+#include "platform/com/ObjBase.h"
+#include "platform/media/FilterGraph.h"
+#include "platform/media/GraphEventQueue.h"
+
+namespace plat {
+
+void PrintTo(const GraphEvent& event, std::ostream* out) {
+  *out << "{0x" << std::hex << event.code << std::dec << ", " << event.param1 << ", " << event.param2 << "}";
+}
+
+}  // namespace plat
+
+namespace {
+
+using mediatest::NotifyWindow;
+using mediatest::TestHttpServer;
+using mediatest::TestMediaDir;
+using plat::GraphEvent;
+using testing::Contains;
+using testing::IsSupersetOf;
+using testing::Not;
+
+class GstNetworkTest : public coretest::WatchedTest {
+ protected:
+  void SetUp() override {
+    // Unclocked, so a stream plays as fast as it arrives and a test takes no longer than its
+    // server's pauses.
+    setenv("JOV_AUDIO_SINK", "fakesink sync=false", 1);
+    ASSERT_FALSE(TestMediaDir().empty());
+    ASSERT_TRUE(m_server.Running());
+    m_graph = NewGraph();
+    ASSERT_TRUE(m_graph);
+    ASSERT_EQ(m_graph.QueryInterface(&m_control), S_OK);
+    ASSERT_EQ(m_graph.QueryInterface(&m_events), S_OK);
+    ASSERT_EQ(m_events->SetNotifyWindow(m_window.Handle(), mediatest::kGraphNotify, 0), S_OK);
+  }
+  void TearDown() override { unsetenv("JOV_AUDIO_SINK"); }
+
+  static CComPtr<IGraphBuilder> NewGraph() {
+    CComPtr<IGraphBuilder> graph;
+    EXPECT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                               reinterpret_cast<void**>(&graph)),
+              S_OK);
+    return graph;
+  }
+
+  // Takes the events queued so far.
+  void TakeEvents() {
+    GraphEvent event;
+    while (m_events->GetEvent(&event.code, &event.param1, &event.param2, 0) == S_OK) m_taken.push_back(event);
+  }
+  // Dispatches notify messages until an event taken so far satisfies `done`.
+  void PumpUntil(const std::function<bool(const GraphEvent&)>& done) {
+    TakeEvents();
+    for (size_t notified = m_window.Notified().size() + 1; std::none_of(m_taken.begin(), m_taken.end(), done);
+         ++notified) {
+      m_window.PumpUntil(notified);
+      TakeEvents();
+    }
+  }
+  // Until playback ends, by completing or by an error.
+  void PumpUntilEnd() {
+    PumpUntil([](const GraphEvent& event) {
+      return event.code == EC_COMPLETE || event.code == EC_ERRORABORT || event.code == EC_USERABORT;
+    });
+  }
+
+  TestHttpServer m_server;
+  NotifyWindow m_window;
+  CComPtr<IGraphBuilder> m_graph;
+  CComPtr<IMediaControl> m_control;
+  CComPtr<IMediaEventEx> m_events;
+  std::vector<GraphEvent> m_taken;
+};
+
+GraphEvent Event(LONG code, LONG_PTR param1, LONG_PTR param2 = 0) { return {code, param1, param2}; }
+
+TEST_F(GstNetworkTest, StreamingSchemesAreServedOverHttp) {
+  for (const char* scheme : {"HTTP", "MMS", "MSBD", "IXS", "IJS", "mms"}) {
+    CComPtr<IGraphBuilder> graph = NewGraph();
+    EXPECT_EQ(graph->RenderFile(m_server.Url("/file/tone.ogg", scheme).c_str(), nullptr), S_OK) << scheme;
+  }
+}
+
+TEST_F(GstNetworkTest, FailedNetworkOpensAnswerTheirOwnResults) {
+  struct Case {
+    std::string path;
+    HRESULT expected;
+    LONG serverError;
+  };
+  const Case cases[] = {
+      {"/file/missing.ogv", VFW_E_NOT_FOUND, 0},
+      {"/status/404/clip.ogv", VFW_E_NOT_FOUND, 0},
+      {"/status/401/clip.ogv", VFW_E_CANNOT_CONNECT, 47},
+      {"/status/403/clip.ogv", VFW_E_CANNOT_CONNECT, 47},
+      {"/status/500/clip.ogv", VFW_E_CANNOT_CONNECT, 0},
+      {"/file/undecodable.bin", VFW_E_UNKNOWN_FILE_TYPE, 0},
+      // A server cannot send the graph to a local file.
+      {"/redirect/clip.ogv?to=file://" + TestMediaDir() + "/colours.ogv", VFW_E_CANNOT_CONNECT, 0},
+  };
+  for (const Case& c : cases) {
+    CComPtr<IGraphBuilder> graph = NewGraph();
+    EXPECT_EQ(graph->RenderFile(m_server.Url(c.path).c_str(), nullptr), c.expected) << c.path;
+    CComPtr<IMediaServerError> server;
+    ASSERT_EQ(graph.QueryInterface(&server), S_OK);
+    LONG detail = -1;
+    EXPECT_EQ(server->get_ServerError(&detail), S_OK);
+    EXPECT_EQ(detail, c.serverError) << c.path;
+  }
+}
+
+TEST_F(GstNetworkTest, ANetworkSourceConnectsThenDelivers) {
+  ASSERT_EQ(m_graph->RenderFile(m_server.Url("/file/tone.ogg").c_str(), nullptr), S_OK);
+  TakeEvents();
+  std::vector<GraphEvent> animation;
+  std::copy_if(m_taken.begin(), m_taken.end(), std::back_inserter(animation),
+               [](const GraphEvent& event) { return event.code == EC_ANIMATION_STATE; });
+  EXPECT_EQ(animation, (std::vector<GraphEvent>{Event(EC_ANIMATION_STATE, 1), Event(EC_ANIMATION_STATE, 0)}));
+  // A file on a server that serves ranges can seek.
+  EXPECT_THAT(m_taken, Not(Contains(Event(EC_SLIDER, 0))));
+}
+
+TEST_F(GstNetworkTest, ALiveStreamHasNoDurationAndCannotSeek) {
+  ASSERT_EQ(m_graph->RenderFile(m_server.Url("/live/live.ogg", "IJL").c_str(), nullptr), S_OK);
+  CComPtr<IMediaPosition> position;
+  ASSERT_EQ(m_graph.QueryInterface(&position), S_OK);
+  REFTIME duration = 0;
+  EXPECT_TRUE(FAILED(position->get_Duration(&duration)));
+  TakeEvents();
+  EXPECT_THAT(m_taken, Contains(Event(EC_SLIDER, 0)));
+  EXPECT_THAT(m_taken, IsSupersetOf({Event(EC_ANIMATION_STATE, 1), Event(EC_ANIMATION_STATE, 0)}));
+  ASSERT_TRUE(SUCCEEDED(m_control->Run()));
+  PumpUntilEnd();
+}
+
+TEST_F(GstNetworkTest, BufferingHoldsPlaybackUntilTheSourceCatchesUp) {
+  // The server sends the start of the stream at once and then pauses, so the stream prerolls
+  // and is still buffering when Run comes.
+  ASSERT_EQ(m_graph->RenderFile(m_server.Url("/live/live.ogg?stall=16000:2000", "IJL").c_str(), nullptr),
+            S_OK);
+  TakeEvents();
+  // Buffering while opening holds nothing.
+  EXPECT_THAT(m_taken, Contains(Event(EC_BUFFERING_DATA, 1)));
+  EXPECT_THAT(m_taken, Not(Contains(testing::Field(&GraphEvent::code, EC_CHANGE_STATE))));
+  m_taken.clear();
+  ASSERT_TRUE(SUCCEEDED(m_control->Run()));
+  PumpUntilEnd();
+  const std::vector<GraphEvent> expected = {Event(EC_CHANGE_STATE, 1), Event(EC_BUFFERING_DATA, 0),
+                                            Event(EC_CHANGE_STATE, 0), Event(EC_COMPLETE, S_OK)};
+  EXPECT_EQ(m_taken, expected);
+}
+
+TEST_F(GstNetworkTest, BufferingWhilePlayingHoldsPlaybackUntilTheSourceCatchesUp) {
+  // A slow server: the stream buffers up while it opens, and once playing (unclocked) it
+  // outruns the server at once.
+  ASSERT_EQ(m_graph->RenderFile(m_server.Url("/live/live.ogg?rate=10000", "IJL").c_str(), nullptr), S_OK);
+  PumpUntil([](const GraphEvent& event) { return event == Event(EC_BUFFERING_DATA, 0); });
+  m_taken.clear();
+  ASSERT_TRUE(SUCCEEDED(m_control->Run()));
+  PumpUntilEnd();
+  const std::vector<GraphEvent> expected = {Event(EC_BUFFERING_DATA, 1), Event(EC_CHANGE_STATE, 1),
+                                            Event(EC_BUFFERING_DATA, 0), Event(EC_CHANGE_STATE, 0),
+                                            Event(EC_COMPLETE, S_OK)};
+  EXPECT_EQ(m_taken, expected);
+}
+
+TEST_F(GstNetworkTest, ADroppedLiveStreamIsReconnected) {
+  ASSERT_EQ(m_graph->RenderFile(m_server.Url("/live/live.ogg?rate=20000&drop=16000", "IXL").c_str(), nullptr),
+            S_OK);
+  ASSERT_TRUE(SUCCEEDED(m_control->Run()));
+  PumpUntilEnd();
+  EXPECT_THAT(m_taken, Contains(Event(EC_ASF_RECONNECTED, 0)));
+  EXPECT_EQ(m_taken.back(), Event(EC_COMPLETE, S_OK));
+}
+
+TEST_F(GstNetworkTest, ALiveStreamWhoseServerThenRefusesTheListenerEndsWithTheServersReason) {
+  ASSERT_EQ(m_graph->RenderFile(m_server.Url("/live/live.ogg?rate=20000&drop=16000&then=401", "IXL").c_str(),
+                                nullptr),
+            S_OK);
+  ASSERT_TRUE(SUCCEEDED(m_control->Run()));
+  PumpUntilEnd();
+  EXPECT_THAT(m_taken, Contains(Event(EC_USERABORT, VFW_E_CANNOT_CONNECT, 47)));
+  EXPECT_THAT(m_taken, Not(Contains(Event(EC_ASF_RECONNECTED, 0))));
+}
+
+TEST_F(GstNetworkTest, AChainedStreamSwitchingChainsSaysSo) {
+  ASSERT_EQ(m_graph->RenderFile(m_server.Url("/live/live.ogg?next=tone.ogg", "IJL").c_str(), nullptr), S_OK);
+  ASSERT_TRUE(SUCCEEDED(m_control->Run()));
+  PumpUntilEnd();
+  const auto first = std::find(m_taken.begin(), m_taken.end(), Event(EC_MPEG_CONNECTION, 0));
+  ASSERT_NE(first, m_taken.end());
+  EXPECT_EQ(*(first + 1), Event(EC_MPEG_CONNECTION, 1));
+}
+
+}  // namespace
