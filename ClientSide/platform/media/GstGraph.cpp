@@ -11,6 +11,7 @@
 #include "platform/media/MediaEvents.h"
 #include "platform/media/MediaLocator.h"
 #include "platform/media/MediaSettings.h"
+#include "platform/media/PipelineReaper.h"
 
 namespace plat {
 
@@ -74,7 +75,7 @@ GstGraph::~GstGraph() {
     bus = m_bus;
   }
   if (bus) bus->Close();
-  if (pipeline) gst_element_set_state(pipeline.get(), GST_STATE_NULL);
+  ReapPipeline(std::move(pipeline));
   // Waits for a callback under way on another thread; later ones find no graph.
   CrossGLibThreads();
   std::lock_guard lock(m_link->mutex);
@@ -297,7 +298,7 @@ HRESULT GstGraph::Abort() {
     m_changed.NotifyAll();
   }
   if (bus) bus->Close();
-  if (pipeline) gst_element_set_state(pipeline.get(), GST_STATE_NULL);
+  ReapPipeline(std::move(pipeline));
   return S_OK;
 }
 
