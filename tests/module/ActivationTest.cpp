@@ -65,6 +65,7 @@ TEST_F(ActivationTest, AHostThatNeverLinkedTheLibraryCreatesThePageByItsProgID) 
                             "CoCreateInstance 00000000\n"
                             "loaded after: yes\n"
                             "page General 326x203\n"
+                            "version 3, 0, 1, 11, product 3, 0, 0, 0, Palisk Player Module\n"
                             "DllCanUnloadNow while the page lives 00000001\n"
                             "DllCanUnloadNow after its release 00000000\n");
 }

@@ -1,5 +1,6 @@
 // A host that never linked the control library: it finds a class by its ProgID in the registry,
-// creates it (which loads the library), and prints one line per step for the test to compare.
+// creates it (which loads the library), reads the library's version block, and prints one line
+// per step for the test to compare.
 // Usage: create_unlinked PROGID. Exit status 0 when every step worked.
 #include <dlfcn.h>
 
@@ -11,6 +12,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/com/ObjBase.h"
 #include "platform/com/PropertyPages.h"
+#include "platform/ui/Resources.h"
 
 namespace {
 
@@ -44,6 +46,12 @@ int main(int argc, char** argv) {
   std::printf("page %s %dx%d\n", SUCCEEDED(hr) && info.pszTitle ? info.pszTitle : "?", static_cast<int>(info.size.cx),
               static_cast<int>(info.size.cy));
   CoTaskMemFree(info.pszTitle);
+
+  // What a container's --version shows: the version block of the library it loaded.
+  const plat::VersionInfo* version = plat::FindVersionInfo(plat::ModuleHandleOf(dlsym(library, "DllGetClassObject")));
+  if (!version) return 1;
+  std::printf("version %s, product %s, %s\n", plat::FindVersionString(*version, "FileVersion"),
+              plat::FindVersionString(*version, "ProductVersion"), plat::FindVersionString(*version, "FileDescription"));
 
   auto canUnload = reinterpret_cast<CanUnloadFunction>(dlsym(library, "DllCanUnloadNow"));
   if (!canUnload) return 1;
