@@ -5,9 +5,10 @@
 
 #include <map>
 
-#include "control/CTivanoPropPage.h"
+#include "control/TivanoExports.h"
 #include "control/TivanoGuids.h"
 #include "module/ModuleTestSupport.h"
+#include "module/PagedControl.h"
 #include "platform/com/AutomationErrors.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ComObject.h"
@@ -17,6 +18,7 @@
 #include "platform/com/PropertyPages.h"
 #include "platform/core/CaseFold.h"
 #include "platform/ui/ControlMessages.h"
+#include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageApi.h"
 #include "platform/ui/VirtualKeys.h"
@@ -91,35 +93,40 @@ std::string TextOf(HWND page, int id) {
   return text;
 }
 
+using Steps = std::function<std::vector<UserScript::Step>(HWND frame, HWND page)>;
+
+// Runs `show` (which shows the page modally) while a user works the frame: `steps` run once the
+// frame is up, with its window and the page's.
+void WhileTheFrameIsUp(const Steps& steps, const std::function<void()>& show) {
+  HWND frame = nullptr;
+  HWND page = nullptr;
+  std::vector<UserScript::Step> later;
+  UserScript user({[&] {
+                     frame = ::GetActiveWindow();
+                     page = frame ? PageIn(frame) : nullptr;
+                     if (page) later = steps(frame, page);
+                     return page != nullptr;
+                   },
+                   [&] {
+                     while (!later.empty() && later.front()()) later.erase(later.begin());
+                     return later.empty();
+                   }});
+  show();
+  EXPECT_TRUE(user.Finished());
+  EXPECT_FALSE(::IsWindow(frame)) << "the frame is gone when the call returns";
+  user.DestroyWindow();
+}
+
 class PropertyPageTest : public moduletest::WatchedTest {
  protected:
-  // Shows the page on the fake control; `steps` run once the frame is up, with the page's window.
-  void ShowPage(const std::function<std::vector<UserScript::Step>(HWND frame, HWND page)>& steps) {
-    HWND frame = nullptr;
-    HWND page = nullptr;
-    std::vector<UserScript::Step> script = {[&] {
-      frame = ::GetActiveWindow();
-      page = frame ? PageIn(frame) : nullptr;
-      return page != nullptr;
-    }};
-    // The later steps are made once the frame exists, so they can name its windows.
-    std::vector<UserScript::Step> later;
-    script.push_back([&] {
-      later = steps(frame, page);
-      return true;
+  // Shows the page on the fake control.
+  void ShowPage(const Steps& steps) {
+    WhileTheFrameIsUp(steps, [this] {
+      IUnknown* object = m_control->GetUnknown();
+      EXPECT_EQ(OleCreatePropertyFrame(nullptr, 20, 20, "Test Properties", 1, &object, 1, &CLSID_TivanoPropPage, 0,
+                                       0, nullptr),
+                S_OK);
     });
-    script.push_back([&] {
-      while (!later.empty() && later.front()()) later.erase(later.begin());
-      return later.empty();
-    });
-    UserScript user(std::move(script));
-    IUnknown* object = m_control->GetUnknown();
-    EXPECT_EQ(OleCreatePropertyFrame(nullptr, 20, 20, "Test Properties", 1, &object, 1, &CLSID_TivanoPropPage, 0, 0,
-                                     nullptr),
-              S_OK);
-    EXPECT_TRUE(user.Finished());
-    EXPECT_FALSE(::IsWindow(frame)) << "the frame is gone when the call returns";
-    user.DestroyWindow();
   }
 
   CComPtr<FakeControl> m_control = plat::MakeComObject<FakeControl>();
@@ -210,6 +217,50 @@ TEST_F(PropertyPageTest, ThePageDescribesItselfAndRefusesABadActivation) {
   EXPECT_EQ(page->Activate(nullptr, &rect, TRUE), E_POINTER);
   IUnknown* nothing = nullptr;
   EXPECT_EQ(page->SetObjects(1, &nothing), E_POINTER);
+}
+
+// The "properties" verb of a control whose page this is: the page opens on the control's values,
+// and OK sets the changed properties through its dispatch map, so their notifications run.
+TEST_F(PropertyPageTest, TheControlsPropertiesVerbShowsThePageAndOKRunsTheNotifications) {
+  CComPtr<moduletest::CPagedCtrl> control = plat::MakeComObject<moduletest::CPagedCtrl>();
+  EXPECT_EQ(DllCanUnloadNow(), S_FALSE) << "a live control holds the module";
+  CWnd host;
+  ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, nullptr, nullptr));
+  CRect position(0, 0, 200, 150);
+  ASSERT_EQ(control->DoVerb(OLEIVERB_INPLACEACTIVATE, host.GetSafeHwnd(), &position), S_OK);
+  bool stretchShown = false;
+  std::string urlShown;
+  WhileTheFrameIsUp(
+      [&](HWND frame, HWND page) -> std::vector<UserScript::Step> {
+        return {[&, page] {
+                  stretchShown = Checked(page, IDC_CHECK_STRETCHVIDEO);
+                  urlShown = TextOf(page, IDC_EDIT_MEDIAURL);
+                  ClickOn(::GetDlgItem(page, IDC_CHECK_REPEAT));
+                  return true;
+                },
+                [page] {
+                  ClickOn(::GetDlgItem(page, IDC_EDIT_LOGO));
+                  return true;
+                },
+                [] {
+                  Headless().Key(VK_END);
+                  return Headless().Type("X") == TRUE;
+                },
+                [frame] {
+                  ClickOn(::GetDlgItem(frame, IDOK));
+                  return true;
+                }};
+      },
+      [&] { EXPECT_EQ(control->DoVerb(OLEIVERB_PROPERTIES, host.GetSafeHwnd(), nullptr), S_OK); });
+  EXPECT_TRUE(stretchShown);
+  EXPECT_EQ(urlShown, "CLIP.MPG");
+  EXPECT_THAT(control->m_changed, ElementsAre("Repeat", "Logo"));
+  EXPECT_TRUE(control->m_bRepeat);
+  EXPECT_EQ(std::string(control->m_strLogo), "LOGO.BMPX");
+  control->Close(OLECLOSE_NOSAVE);
+  host.DestroyWindow();
+  control.Release();
+  EXPECT_EQ(DllCanUnloadNow(), S_OK);
 }
 
 }  // namespace
