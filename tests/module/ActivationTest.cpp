@@ -112,6 +112,10 @@ TEST_F(ActivationTest, ADamagedRegistrationIsAnsweredWithWhatIsWrong) {
               each.expected)
         << each.what;
     EXPECT_EQ(object, nullptr) << each.what;
+    void* factory = reinterpret_cast<void*>(0x1);
+    EXPECT_EQ(CoGetClassObject(kTestClass, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, &factory), each.expected)
+        << each.what;
+    EXPECT_EQ(factory, nullptr) << each.what;
   }
 }
 
