@@ -1,20 +1,12 @@
 #include "dialogs/DialogsTestSupport.h"
 
-#include <cstdlib>
 #include <ostream>
 
-#include "platform/display/PresenterTable.h"
 #include "platform/gdi/Surface.h"
 #include "platform/ui/MessageApi.h"
 #include "platform/ui/WindowApi.h"
 
 namespace dialogtest {
-namespace {
-
-constexpr UINT_PTR kScriptTimer = 1;
-constexpr UINT kScriptTickMs = 10;
-
-}  // namespace
 
 std::ostream& operator<<(std::ostream& out, const Received& received) {
   return out << "{0x" << std::hex << received.message << std::dec << ", " << received.wParam << ", "
@@ -34,29 +26,6 @@ LRESULT RecordingControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
   return CWnd::WindowProc(message, wParam, lParam);
 }
 
-InputScript::InputScript(std::vector<Step> steps) : m_steps(std::move(steps)) {
-  if (!CreateEx(0, nullptr, "script", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr)) {
-    ADD_FAILURE() << "the script's window could not be made";
-    return;
-  }
-  SetTimer(kScriptTimer, kScriptTickMs, nullptr);
-}
-
-void InputScript::OnTimer(UINT_PTR id) {
-  if (id != kScriptTimer || Finished()) return;
-  if (m_steps[m_next]()) ++m_next;
-  if (Finished()) KillTimer(kScriptTimer);
-}
-
-plat::HeadlessPresenter& Headless() {
-  plat::HeadlessPresenter* presenter = plat::CurrentHeadlessPresenter();
-  if (!presenter) {
-    ADD_FAILURE() << "the tests run on the headless presenter (JOV_DISPLAY=headless)";
-    std::abort();
-  }
-  return *presenter;
-}
-
 void PumpPending() {
   MSG message;
   while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -72,8 +41,6 @@ CRect WindowRectOf(HWND window) {
 }
 
 CPoint ScreenCentre(HWND window) { return WindowRectOf(window).CenterPoint(); }
-
-void ClickOn(HWND window) { Headless().Click(ScreenCentre(window), plat::MouseButton::Left); }
 
 CString TextOf(HWND window) {
   char text[1024] = {};

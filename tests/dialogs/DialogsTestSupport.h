@@ -10,8 +10,8 @@
 #include "core/CoreTestSupport.h"
 #include "platform/core/CString.h"
 #include "platform/core/Geometry.h"
-#include "platform/display/HeadlessPresenter.h"
 #include "platform/ui/CWnd.h"
+#include "support/UserInput.h"
 
 namespace dialogtest {
 
@@ -38,28 +38,13 @@ class RecordingControl : public CWnd {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
-// A hidden window that runs one step per tick of a 10 ms timer, so each step comes after the
-// input of the one before has been handled, also while a modal loop runs. A step answering
-// false runs again at the next tick (a wait).
-class InputScript : public CWnd {
- public:
-  using Step = std::function<bool()>;
-  explicit InputScript(std::vector<Step> steps);
-  bool Finished() const { return m_next >= m_steps.size(); }
+using jovtest::ClickOn;
+using jovtest::Headless;
+using jovtest::UserScript;
 
- protected:
-  void OnTimer(UINT_PTR id) override;
-
- private:
-  std::vector<Step> m_steps;
-  size_t m_next = 0;
-};
-
-plat::HeadlessPresenter& Headless();
 // Dispatches what the queue holds now, without waiting.
 void PumpPending();
-// Clicks the left button on the middle of the window.
-void ClickOn(HWND window);
+// The middle of the window on the screen.
 CPoint ScreenCentre(HWND window);
 CRect WindowRectOf(HWND window);
 CString TextOf(HWND window);

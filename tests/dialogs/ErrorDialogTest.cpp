@@ -17,7 +17,7 @@
 namespace dialogtest {
 namespace {
 
-using Step = InputScript::Step;
+using Step = UserScript::Step;
 
 // 262 x 155 dialog units are 393 x 252 pixels, in a 3-pixel frame under a 19-pixel caption.
 constexpr int kWidth = 393 + 6;
@@ -32,7 +32,7 @@ class ErrorDialogTest : public WatchedTest {
   void SetUp() override { m_dialog.SetError(&m_error); }
 
   INT_PTR Run(std::vector<Step> steps) {
-    InputScript script(std::move(steps));
+    UserScript script(std::move(steps));
     INT_PTR result = m_dialog.DoModal();
     EXPECT_TRUE(script.Finished()) << "the dialog closed before its script ran out";
     return result;
@@ -211,7 +211,7 @@ using ErrorDialogWithoutRecord = WatchedTest;
 TEST_F(ErrorDialogWithoutRecord, ShowsEmptyTextsAndClosesWithoutClearingAnything) {
   CErrorDlg dialog;
   dialog.RefreshFromError();  // not open, no record: nothing happens
-  InputScript script({[&] {
+  UserScript script({[&] {
                         HWND message = ::GetDlgItem(dialog.GetSafeHwnd(), IDC_EDIT_MESSAGE);
                         EXPECT_EQ(TextOf(message), CString(""));
                         EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog.GetSafeHwnd(), IDC_BUTTON_DETAILS)));
