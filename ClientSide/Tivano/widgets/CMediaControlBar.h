@@ -1,0 +1,144 @@
+#pragma once
+// The strip of transport controls along the bottom of the player control: play/pause, stop, a
+// seek area with its thumb, a time display and a volume button. It holds no playback logic: the
+// control pushes state in through the setters and the bar reports the user's clicks to its
+// parent with synchronous messages (ControlBarMessages.h); seconds are whole 32-bit LONGs.
+// Window messages run on the window's thread; the setters may also come from one other thread at
+// a time (the control's open worker), so every field is guarded by m_mutex, which is never held
+// across a message to the parent or while waiting for the window's thread.
+#include <mutex>
+
+#include "platform/core/CString.h"
+#include "platform/core/Geometry.h"
+#include "platform/ui/CWnd.h"
+#include "widgets/CStaticCounter.h"
+
+class CDC;
+
+// Item indices, used by the hit test, the setters and the click actions.
+enum BarItem {
+  BarItemNone = 0,
+  BarItemPlayPause = 1,
+  BarItemStop = 2,
+  BarItemSeek = 3,
+  BarItemTime = 4,
+  BarItemVolume = 5,
+};
+
+enum BarItemState {
+  ItemHidden = 0,
+  ItemDisabled = 1,
+  ItemEnabled = 2,
+};
+
+class CMediaControlBar : public CWnd {
+ public:
+  static constexpr int kShadeNormal = 128;
+  static constexpr int kShadeHover = 172;
+  static constexpr int kShadePressed = 212;
+  static constexpr COLORREF kOutline = RGB(196, 196, 196);
+  static constexpr COLORREF kTimeEnabled = RGB(175, 175, 255);
+  static constexpr COLORREF kTimeDisabled = RGB(175, 175, 175);
+  static constexpr COLORREF kBlinkDim = RGB(96, 96, 96);
+
+  CMediaControlBar();
+  ~CMediaControlBar() override;
+
+  // Both repaint the whole bar before they return; from a thread other than the window's, the
+  // window's thread paints and the call waits for it.
+  void DisableAll();
+  void EnableAll();
+  // Items 1 to 5; a hidden item gives its room to the seek area at once.
+  void SetItemState(int item, int state);
+  // Play/pause: play armed; time: elapsed mode; volume: muted; stop: nothing stored.
+  void SetItemFlag(int item, BOOL flag);
+  void SetRange(LONG min, LONG max);
+  LONG GetPosition() const;
+  // Ignored while the user holds the thumb.
+  void SetPosition(LONG pos);
+  // Shows at the next repaint of the time display.
+  void SetLive(BOOL live);
+  // Blinks `text` (empty: the previous text) in the time display. Only the window's thread gets
+  // the blink timer; from another thread the text shows without blinking.
+  void StartBuffering(CString text);
+  void StopBuffering();
+
+  // The item rectangles of the last layout, in client coordinates (BarItemNone: empty).
+  CRect GetItemRect(int item) const;
+  // The item under a client point: only x counts, and an edge pixel belongs to the left item.
+  int HitTest(CPoint point) const;
+
+ protected:
+  void OnPaint() override;
+  void OnSize(UINT type, int cx, int cy) override;
+  void OnLButtonDown(UINT flags, CPoint point) override;
+  void OnMouseMove(UINT flags, CPoint point) override;
+  void OnLButtonUp(UINT flags, CPoint point) override;
+  void OnTimer(UINT_PTR id) override;
+
+ private:
+  using Lock = std::unique_lock<std::recursive_mutex>;
+
+  // --- Each of these expects m_mutex held by the caller.
+  void LayoutLocked();
+  int HitTestLocked(CPoint point) const;
+  int ItemStateLocked(int item) const;
+  int* ItemStatePtrLocked(int item);
+  const CRect* ItemRectLocked(int item) const;
+  void SetAllStatesLocked(int state);
+  void RepaintItemLocked(int item, int shade);
+  void RepaintItemLocked(int item);
+  void DrawGradientLocked(CDC* pDC, int r, int g, int b, int width, int x) const;
+  void DrawItemLocked(CDC* pDC, int item, int x);
+  void DrawPlayPauseLocked(CDC* pDC, int x) const;
+  void DrawStopLocked(CDC* pDC, int x) const;
+  void DrawSeekLocked(CDC* pDC, int x) const;
+  void DrawTimeLocked(CDC* pDC, int x);
+  void DrawVolumeLocked(CDC* pDC, int x) const;
+  void MouseMoveLocked(Lock& lock, CPoint point);
+  void HoverUpdateLocked(CPoint point);
+  void DragStepLocked(Lock& lock, CPoint point);
+  void ClickActionLocked(Lock& lock);
+  // Sends to the parent with m_mutex released, so the control may call the setters (or wait
+  // for its worker, which may be calling them) while it handles the message.
+  void SendToParent(Lock& lock, UINT message, WPARAM wParam);
+  void RedrawAll(int state);
+
+  // Recursive because the window system calls the bar's own procedure synchronously (capture
+  // changes, an immediate repaint) while one of its handlers holds it.
+  mutable std::recursive_mutex m_mutex;
+  // --- The following fields are guarded by m_mutex.
+  CRect m_rectClient;
+  CRect m_rectPlayPause;
+  CRect m_rectStop;
+  CRect m_rectSeek;
+  CRect m_rectTime;
+  CRect m_rectVolume;
+
+  int m_nPlayPauseState = ItemEnabled;
+  bool m_bPlayArmed = true;
+  int m_nStopState = ItemEnabled;
+  int m_nSeekState = ItemEnabled;
+  LONG m_lRangeMin = 0;
+  LONG m_lRangeMax = 1;
+  LONG m_lPosition = 0;
+  LONG m_lLastSeek = 0;
+  bool m_bDragged = false;
+  int m_nTimeState = ItemEnabled;
+  bool m_bElapsed = true;
+  LONG m_lShownSeconds = 0;
+  CStaticCounter m_counter;
+  LONG m_lDuration = 0;
+  bool m_bTextValid = true;
+  BOOL m_bLive = FALSE;
+  BOOL m_bBlinking = FALSE;
+  CString m_strBlinkText = "Buffering";
+  UINT_PTR m_nBlinkTimer = 0;
+  int m_nVolumeState = ItemEnabled;
+  bool m_bMuted = false;
+  bool m_bBlinkPhase = false;
+  bool m_bCaptured = false;
+  bool m_bButtonDown = false;
+  int m_nHoveredItem = BarItemNone;
+  int m_nPressedItem = BarItemNone;
+};
