@@ -122,6 +122,10 @@ void CTivanoCtrl::EndOpenWorker(DWORD dwExitCode) {
   m_bOpening = FALSE;
 }
 
+BOOL CTivanoCtrl::IsOpenWorkerRunning() const {
+  return m_hOpenThread && WaitForSingleObject(m_hOpenThread, 0) == WAIT_TIMEOUT;
+}
+
 BOOL CTivanoCtrl::IsControlReady() {
   return m_bCreated && GetSafeHwnd() && ::IsWindow(GetSafeHwnd()) && m_wndControlBar.GetSafeHwnd() &&
          m_pPlayer && m_pPlayer->GetSafeHwnd() && m_pVolDlg && m_pVolDlg->GetSafeHwnd() &&

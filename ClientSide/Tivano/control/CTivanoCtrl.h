@@ -135,6 +135,8 @@ class CTivanoCtrl : public COleControl {
   CMediaControlBar& GetControlBar() { return m_wndControlBar; }
   CErrorDlg& GetErrorDialog() { return m_errorDlg; }
   const CError& GetError() const { return m_error; }
+  // Whether the last open worker has not returned yet.
+  BOOL IsOpenWorkerRunning() const;
 
   DECLARE_DISPATCH_MAP()
   DECLARE_EVENT_MAP()
