@@ -89,8 +89,9 @@ void CTivanoCtrl::DoPropExchange(CPropExchange* pPX) {
 void CTivanoCtrl::OnResetState() { COleControl::OnResetState(); }
 
 LRESULT CTivanoCtrl::OnProp(WPARAM, LPARAM) {
-  for (int i = 0; i < PERSISTED_PROPERTIES; ++i) {
-    if (m_abPropChanged[i]) (this->*kNotifications[i])();
+  const BOOL* changed = m_abPropChanged;
+  for (const Notification notify : kNotifications) {
+    if (*changed++) (this->*notify)();
   }
   WriteTrace("CTivanoCtrl::OnProp");
   return 0;
