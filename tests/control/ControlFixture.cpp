@@ -76,19 +76,23 @@ HRESULT EventRecorder::Invoke(DISPID member, REFIID, LCID, WORD, DISPPARAMS* par
 
 std::vector<std::string> EventRecorder::Take() { return std::exchange(m_events, {}); }
 
-ControlTest::ControlTest() {
-  plat::GraphAnswer length;
-  length.time = 30;
-  m_script->SetDefault(plat::GraphCall::get_Duration, length);
+ControlHost::ControlHost() {
   EXPECT_TRUE(m_hostWindow.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr));
   m_host = m_hostWindow.GetSafeHwnd();
 }
 
-ControlTest::~ControlTest() {
-  Destroy();
+ControlHost::~ControlHost() { Destroy(); }
+
+ControlTest::ControlTest() {
+  plat::GraphAnswer length;
+  length.time = 30;
+  m_script->SetDefault(plat::GraphCall::get_Duration, length);
 }
 
-void ControlTest::Create(std::initializer_list<PageParam> page, const CRect& rect) {
+// The control goes while the manual clock is still installed, so its closing sleeps take no time.
+ControlTest::~ControlTest() { Destroy(); }
+
+void ControlHost::Create(std::initializer_list<PageParam> page, const CRect& rect) {
   ASSERT_EQ(CoCreateInstance(CLSID_JOVPlayer1Ctrl, nullptr, CLSCTX_INPROC_SERVER, IID_DTivano,
                              reinterpret_cast<void**>(&m_control)),
             S_OK);
@@ -113,7 +117,7 @@ void ControlTest::Create(std::initializer_list<PageParam> page, const CRect& rec
   ASSERT_TRUE(m_ctrl->IsControlReady());
 }
 
-void ControlTest::Destroy() {
+void ControlHost::Destroy() {
   if (!m_control) return;
   As<IOleObject>(m_control)->Close(OLECLOSE_NOSAVE);
   Pump();
@@ -121,7 +125,7 @@ void ControlTest::Destroy() {
   m_control.Release();
 }
 
-CComVariant ControlTest::Call(const char* name, std::initializer_list<CComVariant> args) {
+CComVariant ControlHost::Call(const char* name, std::initializer_list<CComVariant> args) {
   std::vector<CComVariant> reversed(args.begin(), args.end());
   std::reverse(reversed.begin(), reversed.end());
   std::vector<VARIANTARG> raw(reversed.begin(), reversed.end());
@@ -135,13 +139,13 @@ CComVariant ControlTest::Call(const char* name, std::initializer_list<CComVarian
   return result;
 }
 
-long ControlTest::CallLong(const char* name, std::initializer_list<CComVariant> args) {
+long ControlHost::CallLong(const char* name, std::initializer_list<CComVariant> args) {
   const CComVariant result = Call(name, args);
   EXPECT_EQ(result.vt, VT_I4) << name;
   return result.lVal;
 }
 
-void ControlTest::Put(const char* name, const CComVariant& value) {
+void ControlHost::Put(const char* name, const CComVariant& value) {
   VARIANTARG raw = value;
   DISPID named = DISPID_PROPERTYPUT;
   DISPPARAMS params{&raw, &named, 1, 1};
@@ -152,7 +156,7 @@ void ControlTest::Put(const char* name, const CComVariant& value) {
   Pump();
 }
 
-CComVariant ControlTest::Get(const char* name) {
+CComVariant ControlHost::Get(const char* name) {
   DISPPARAMS params{nullptr, nullptr, 0, 0};
   CComVariant value;
   EXPECT_EQ(m_control->Invoke(DispidOf(m_control, name), IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &params,
@@ -162,7 +166,7 @@ CComVariant ControlTest::Get(const char* name) {
   return value;
 }
 
-void ControlTest::Pump() {
+void ControlHost::Pump() {
   // Real-time pauses between rounds, never clock-aware waits: the manual clock must not jump
   // to a timer while the test only waits for the worker.
   for (;;) {
@@ -178,6 +182,22 @@ void ControlTest::Pump() {
   }
 }
 
+bool ControlHost::PumpUntil(const std::function<bool()>& done, int ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    MSG message;
+    bool any = false;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      any = true;
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+    if (!any) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
 void ControlTest::Tick(int seconds) {
   for (int i = 0; i < seconds; ++i) {
     plat::AdvanceClock(1000);
@@ -185,7 +205,7 @@ void ControlTest::Tick(int seconds) {
   }
 }
 
-void ControlTest::Notify(int code, LONG value) {
+void ControlHost::Notify(int code, LONG value) {
   ::SendMessageA(Window(), WM_PLAYERNOTIFY, static_cast<WPARAM>(code), value);
   Pump();
 }

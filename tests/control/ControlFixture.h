@@ -5,6 +5,7 @@
 // The test thread is the control's window thread; the open worker is the only other thread.
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -43,10 +44,11 @@ std::string Text(const VARIANT& value);
 // A page parameter: a name and its value as the host's property bag holds it.
 using PageParam = std::pair<const char*, CComVariant>;
 
-class ControlTest : public coretest::WatchedTest {
+// The host's side, on whatever graph and clock the test installs.
+class ControlHost : public coretest::WatchedTest {
  protected:
-  ControlTest();
-  ~ControlTest() override;
+  ControlHost();
+  ~ControlHost() override;
 
   // Creates, loads (when the page has parameters) and activates the control at `rect` in the
   // host window, then lets it apply its properties.
@@ -62,30 +64,42 @@ class ControlTest : public coretest::WatchedTest {
 
   // Dispatches what the window thread has, until the open worker has finished too.
   void Pump();
-  // Lets `seconds` seconds pass, one at a time, dispatching the timers of each.
-  void Tick(int seconds = 1);
+  // Dispatches messages, pausing in real time between rounds, until `done` or `ms` have
+  // passed; whether `done` came true.
+  bool PumpUntil(const std::function<bool()>& done, int ms);
   // Sends an engine notification to the control window.
   void Notify(int code, LONG value = 0);
   // The events since the last call.
   std::vector<std::string> Events() { return m_recorder->Take(); }
-  // The graph calls since the last ClearCalls, without the state queries.
+
+  CTivanoCtrl& Ctrl() { return *m_ctrl; }
+  HWND Window() { return m_ctrl->GetSafeHwnd(); }
+
+  CWnd m_hostWindow;
+  HWND m_host = nullptr;
+  CComPtr<IDispatch> m_control;
+  CTivanoCtrl* m_ctrl = nullptr;
+  CComPtr<EventRecorder> m_recorder = plat::MakeComObject<EventRecorder>();
+};
+
+// The host on the scripted graph with the manual clock.
+class ControlTest : public ControlHost {
+ protected:
+  ControlTest();
+  ~ControlTest() override;
+
+  // Lets `seconds` seconds pass, one at a time, dispatching the timers of each.
+  void Tick(int seconds = 1);
+  // The graph calls since the last ClearLogs, without the state queries.
   std::vector<std::string> Calls() const;
   std::vector<std::string> CallsOf(plat::GraphCall call) const;
   void ClearLogs();
   // Opens a local clip of `duration` seconds and drops the logs of the open.
   void OpenClip(const char* locator = "C:\\MEDIA\\CLIP.MPG", double duration = 30);
 
-  CTivanoCtrl& Ctrl() { return *m_ctrl; }
-  HWND Window() { return m_ctrl->GetSafeHwnd(); }
-
   plat::ScopedManualClock m_clock;
   std::shared_ptr<plat::GraphScript> m_script = std::make_shared<plat::GraphScript>();
   plat::ScopedScriptedGraph m_installed{m_script};
-  CWnd m_hostWindow;
-  HWND m_host = nullptr;
-  CComPtr<IDispatch> m_control;
-  CTivanoCtrl* m_ctrl = nullptr;
-  CComPtr<EventRecorder> m_recorder = plat::MakeComObject<EventRecorder>();
 };
 
 }  // namespace controltest
