@@ -71,6 +71,7 @@ HRESULT EventRecorder::Invoke(DISPID member, REFIID, LCID, WORD, DISPPARAMS* par
     if (i > 0) event += ",";
   }
   m_events.push_back(event + ")");
+  if (onEvent) onEvent(m_events.back());
   return S_OK;
 }
 
@@ -118,6 +119,7 @@ void ControlHost::Create(std::initializer_list<PageParam> page, const CRect& rec
 }
 
 void ControlHost::Destroy() {
+  m_recorder->onEvent = nullptr;
   if (!m_control) return;
   As<IOleObject>(m_control)->Close(OLECLOSE_NOSAVE);
   Pump();

@@ -32,6 +32,8 @@ class EventRecorder : public plat::ComObject<IDispatch> {
   HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
                                    EXCEPINFO*, UINT*) override;
   std::vector<std::string> Take();
+  // Runs after each event is recorded, on the thread the event reached (the window's).
+  std::function<void(const std::string&)> onEvent;
 
  private:
   std::vector<std::string> m_events;  // the test thread's only: events reach sinks on it
