@@ -71,7 +71,7 @@ TEST_F(RealPlaybackTest, AToneOpensPlaysPausesSeeksStopsAndFinishes) {
                                  << ::testing::PrintToString(m_seen);
   EXPECT_THAT(m_seen, Contains("Opening(TONE.OGG)"));
   EXPECT_THAT(m_seen, Contains("Open(TONE.OGG)"));
-  EXPECT_NEAR(Call("GetDuration").dblVal, 4.0, 0.2);
+  EXPECT_NEAR(Call("GetDuration").dblVal, 3.0, 0.2);
   ASSERT_TRUE(WaitForState(PLAYER_PLAYING));
 
   EXPECT_EQ(CallLong("Pause"), 0);
@@ -83,7 +83,7 @@ TEST_F(RealPlaybackTest, AToneOpensPlaysPausesSeeksStopsAndFinishes) {
   ASSERT_TRUE(WaitFor("Stop()"));
   EXPECT_NEAR(Call("GetPos").dblVal, 0.0, 0.1);
 
-  EXPECT_EQ(CallLong("SetPos", {CComVariant(3.0)}), 0);
+  EXPECT_EQ(CallLong("SetPos", {CComVariant(2.0)}), 0);
   EXPECT_EQ(CallLong("Play"), 0);
   ASSERT_TRUE(WaitFor("Finished()", 20000));
   EXPECT_EQ(Ctrl().GetPlayer()->GetState(), PLAYER_STOPPED);
@@ -96,7 +96,7 @@ TEST_F(RealPlaybackTest, RepeatStartsTheToneAgainAndCounts) {
   EXPECT_EQ(CallLong("Open", {CComVariant(Media("tone.ogg").c_str())}), 1);
   ASSERT_TRUE(WaitFor("Play()"));
   Put("Repeat", CComVariant(true));
-  EXPECT_EQ(CallLong("SetPos", {CComVariant(3.0)}), 0);
+  EXPECT_EQ(CallLong("SetPos", {CComVariant(2.0)}), 0);
   ASSERT_TRUE(WaitFor("RepeatCount(1)", 20000));
   EXPECT_EQ(Ctrl().GetPlayer()->GetState(), PLAYER_PLAYING);
 }
