@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "net/WriteTrace.h"
+#include "platform/media/MediaTrace.h"
+
 CTivanoApp theApp;
 
 namespace {
@@ -22,10 +25,15 @@ CTivanoApp::CTivanoApp() = default;
 BOOL CTivanoApp::InitInstance() {
   BOOL initialised = CWinApp::InitInstance();
   if (initialised) LoadLogSettings();
+  // The media layer's own lines (such as a missing sound device) belong in the player's log.
+  plat::SetMediaTraceWriter(&WriteTrace);
   return initialised;
 }
 
-int CTivanoApp::ExitInstance() { return CWinApp::ExitInstance(); }
+int CTivanoApp::ExitInstance() {
+  plat::SetMediaTraceWriter(nullptr);
+  return CWinApp::ExitInstance();
+}
 
 void CTivanoApp::LoadLogSettings() {
   std::free(const_cast<char*>(m_pszAppName));
