@@ -16,10 +16,13 @@ TEST(TestMediaTest, TheColourVideoChangesColourOnEveryWholeSecond) {
   ASSERT_FALSE(dir.empty());
   // One 4 x 4 frame a second, at 0, 1, 2 and 3 s: the first frame of each second.
   const std::string frames = dir + "/frames.bgrx";
+  // The tone goes to a sink of its own: left unlinked, it can stop the demuxer before the video
+  // is linked, depending on which stream comes first.
   ASSERT_EQ(RunProgram({"gst-launch-1.0", "-q", "filesrc", "location=" + dir + "/colours.ogv", "!",
-                        "decodebin", "!", "videoconvert", "!", "videoscale", "!",
-                        "video/x-raw,format=BGRx,width=4,height=4", "!", "videorate", "!",
-                        "video/x-raw,framerate=1/1", "!", "filesink", "location=" + frames}),
+                        "decodebin", "name=d", "d.", "!", "video/x-raw", "!", "videoconvert", "!",
+                        "videoscale", "!", "video/x-raw,format=BGRx,width=4,height=4", "!", "videorate",
+                        "!", "video/x-raw,framerate=1/1", "!", "filesink", "location=" + frames, "d.",
+                        "!", "audio/x-raw", "!", "fakesink"}),
             0);
   const auto bytes = mediatest::ReadFileBytes(frames);
   constexpr size_t kFrame = 4 * 4 * 4;
