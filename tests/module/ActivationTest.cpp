@@ -66,7 +66,22 @@ TEST_F(ActivationTest, AHostThatNeverLinkedTheLibraryCreatesThePageByItsProgID) 
                             "loaded after: yes\n"
                             "page General 326x203\n"
                             "version 3, 0, 1, 11, product 3, 0, 0, 0, Palisk Player Module\n"
-                            "DllCanUnloadNow while the page lives 00000001\n"
+                            "DllCanUnloadNow while the object lives 00000001\n"
+                            "DllCanUnloadNow after its release 00000000\n");
+}
+
+TEST_F(ActivationTest, AHostThatNeverLinkedTheLibraryCreatesTheControlByItsProgID) {
+  const moduletest::ProgramResult run =
+      moduletest::RunProgram({jovtest::HelperPath("create_unlinked"), "JOVPlayer1.JOVPlayer1Ctrl.1"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "CLSIDFromProgID 00000000 " + plat::GuidToString(CLSID_JOVPlayer1Ctrl) +
+                            "\n"
+                            "loaded before: no\n"
+                            "CoCreateInstance 00000000\n"
+                            "loaded after: yes\n"
+                            "control Volume 00000000 50\n"
+                            "version 3, 0, 1, 11, product 3, 0, 0, 0, Palisk Player Module\n"
+                            "DllCanUnloadNow while the object lives 00000001\n"
                             "DllCanUnloadNow after its release 00000000\n");
 }
 

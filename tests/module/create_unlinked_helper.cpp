@@ -1,5 +1,6 @@
 // A host that never linked the control library: it finds a class by its ProgID in the registry,
-// creates it (which loads the library), reads the library's version block, and prints one line
+// creates it (which loads the library), takes a first look at it (a page's info, a control's
+// property), reads the library's version block, and prints one line
 // per step for the test to compare.
 // Usage: create_unlinked PROGID. Exit status 0 when every step worked.
 #include <dlfcn.h>
@@ -11,6 +12,8 @@
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/ObjBase.h"
+#include "platform/com/ComVariant.h"
+#include "platform/com/Dispatch.h"
 #include "platform/com/PropertyPages.h"
 #include "platform/ui/Resources.h"
 
@@ -34,18 +37,31 @@ int main(int argc, char** argv) {
   void* before = LoadedLibrary(*path);
   std::printf("loaded before: %s\n", before ? "yes" : "no");
 
-  CComPtr<IPropertyPage> page;
-  hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IPropertyPage, reinterpret_cast<void**>(&page));
+  CComPtr<IUnknown> object;
+  hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&object));
   std::printf("CoCreateInstance %08X\n", static_cast<unsigned>(hr));
   if (FAILED(hr)) return 1;
   void* library = LoadedLibrary(*path);
   std::printf("loaded after: %s\n", library ? "yes" : "no");
   if (!library) return 1;
-  PROPPAGEINFO info{};
-  hr = page->GetPageInfo(&info);
-  std::printf("page %s %dx%d\n", SUCCEEDED(hr) && info.pszTitle ? info.pszTitle : "?", static_cast<int>(info.size.cx),
-              static_cast<int>(info.size.cy));
-  CoTaskMemFree(info.pszTitle);
+  if (CComPtr<IPropertyPage> page; SUCCEEDED(object.QueryInterface(&page))) {
+    PROPPAGEINFO info{};
+    hr = page->GetPageInfo(&info);
+    std::printf("page %s %dx%d\n", SUCCEEDED(hr) && info.pszTitle ? info.pszTitle : "?", static_cast<int>(info.size.cx),
+                static_cast<int>(info.size.cy));
+    CoTaskMemFree(info.pszTitle);
+  } else if (CComPtr<IDispatch> control; SUCCEEDED(object.QueryInterface(&control))) {
+    // A script's first look at a control: one property read by its name.
+    char name[] = "Volume";
+    LPOLESTR names[] = {name};
+    DISPID id = 0;
+    hr = control->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
+    CComVariant value;
+    DISPPARAMS none{};
+    if (SUCCEEDED(hr))
+      hr = control->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, &value, nullptr, nullptr);
+    std::printf("control Volume %08X %ld\n", static_cast<unsigned>(hr), static_cast<long>(value.lVal));
+  }
 
   // What a container's --version shows: the version block of the library it loaded.
   const plat::VersionInfo* version = plat::FindVersionInfo(plat::ModuleHandleOf(dlsym(library, "DllGetClassObject")));
@@ -55,8 +71,8 @@ int main(int argc, char** argv) {
 
   auto canUnload = reinterpret_cast<CanUnloadFunction>(dlsym(library, "DllCanUnloadNow"));
   if (!canUnload) return 1;
-  std::printf("DllCanUnloadNow while the page lives %08X\n", static_cast<unsigned>(canUnload()));
-  page.Release();
+  std::printf("DllCanUnloadNow while the object lives %08X\n", static_cast<unsigned>(canUnload()));
+  object.Release();
   std::printf("DllCanUnloadNow after its release %08X\n", static_cast<unsigned>(canUnload()));
   dlclose(library);
   return 0;
