@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/jovreg/SelfRegistration.h"
 #include "host/jovreg/ValueText.h"
 #include "platform/core/CaseFold.h"
 #include "platform/reg/WinReg.h"
@@ -30,6 +31,8 @@ constexpr const char* kUsage =
     "                                  value as NAME<TAB>TYPE<TAB>VALUE\n"
     "  jovreg delete KEY [NAME]        a value, or the key with everything below it\n"
     "  jovreg enum KEY                 the subkeys one a line, then the values as get lists them\n"
+    "  jovreg register LIB             calls the component library's DllRegisterServer\n"
+    "  jovreg unregister LIB           calls its DllUnregisterServer\n"
     "KEY: HKCU\\..., HKLM\\..., HKCR\\... or HKEY_CURRENT_USER\\..., HKEY_LOCAL_MACHINE\\...,\n"
     "     HKEY_CLASSES_ROOT\\...\n"
     "In listings multi_sz strings are joined by the two characters \\0.\n";
@@ -213,6 +216,11 @@ int Run(const std::string& command, const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
   if (argc < 2) return BadCall("missing command");
   std::string command = argv[1];
+  if (command == "register" || command == "unregister") {
+    if (argc != 3) return BadCall(command + " needs exactly one LIB");
+    const auto what = command == "register" ? jovreg::SelfRegistration::Register : jovreg::SelfRegistration::Unregister;
+    return jovreg::RunSelfRegistration(what, argv[2]);
+  }
   if (command != "set" && command != "get" && command != "delete" && command != "enum")
     return BadCall("unknown command \"" + command + "\"");
   int status = Run(command, std::vector<std::string>(argv + 2, argv + argc));

@@ -6,10 +6,14 @@
 CTivanoApp theApp;
 
 namespace {
-// The library has no host-driven entry point yet, so the module is initialised as soon as it
-// is constructed, while the library loads; this object must stay below theApp in this file.
+// A library is attached and detached as it loads and unloads, with no host-driven entry point,
+// so the module is initialised as soon as it is constructed and ended before it is destroyed;
+// this object must stay below theApp in this file.
 struct ModuleStartup {
   ModuleStartup() { theApp.InitInstance(); }
+  ~ModuleStartup() { theApp.ExitInstance(); }
+  ModuleStartup(const ModuleStartup&) = delete;
+  ModuleStartup& operator=(const ModuleStartup&) = delete;
 } g_moduleStartup;
 }  // namespace
 
@@ -20,6 +24,8 @@ BOOL CTivanoApp::InitInstance() {
   if (initialised) LoadLogSettings();
   return initialised;
 }
+
+int CTivanoApp::ExitInstance() { return CWinApp::ExitInstance(); }
 
 void CTivanoApp::LoadLogSettings() {
   std::free(const_cast<char*>(m_pszAppName));

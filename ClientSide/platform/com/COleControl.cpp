@@ -5,16 +5,19 @@
 #include <string>
 
 #include "platform/com/AutomationErrors.h"
+#include "platform/com/ModuleLock.h"
 #include "platform/com/PropertyPages.h"
 #include "platform/core/Threads.h"
 #include "platform/gdi/CPaintDC.h"
 #include "platform/ui/Focus.h"
 
-COleControl::COleControl() = default;
+// Each live control keeps its library from being unloaded (DllCanUnloadNow).
+COleControl::COleControl() { AfxOleLockApp(); }
 
 COleControl::~COleControl() {
   // A host may still hold the connection point; the sinks it holds may hold the host.
   if (m_events) m_events->DisconnectAll();
+  AfxOleUnlockApp();
 }
 
 void COleControl::InitializeIIDs(const IID* dispatchIid, const IID* eventsIid) {
