@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -22,5 +24,5 @@ int main(int argc, char** argv) {
     case CommandLineResult::Run:
       break;
   }
-  return RunPlayer(options, PlayerClass());
+  return RunPlayer(options, PlayerClass(), STDIN_FILENO, stdout);
 }

@@ -119,9 +119,6 @@ LRESULT ContainerWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_JOV_REQUEST:
       if (m_callbacks.request) m_callbacks.request();
       return 0;
-    case WM_JOV_INPUTENDED:
-      if (m_callbacks.inputEnded) m_callbacks.inputEnded();
-      return 0;
     default:
       return DefWindowProcA(m_window, message, wParam, lParam);
   }

@@ -12,16 +12,14 @@
 
 namespace jovplayer {
 
-// Posted by the standard-input thread: one request line is waiting; standard input has ended.
+// Posted by the standard-input thread: one request line is waiting, or standard input ended.
 constexpr UINT WM_JOV_REQUEST = 0x8000 + 1;
-constexpr UINT WM_JOV_INPUTENDED = 0x8000 + 2;
 // The container's timer that retries requests put off while input was on its way.
 constexpr UINT_PTR kRequestRetryTimer = 2;
 
 struct ContainerCallbacks {
   std::function<void(const CSize&)> sized;  // the client area has a new size
   std::function<void()> request;            // WM_JOV_REQUEST
-  std::function<void()> inputEnded;         // WM_JOV_INPUTENDED
   std::function<void()> retry;              // kRequestRetryTimer
 };
 

@@ -169,10 +169,19 @@ void RunProbe(MenuProbe& probe) {
   t_probe = nullptr;
   // A chosen command reaches its window as a posted WM_COMMAND; it runs before the answer.
   MSG message{};
-  while (PeekMessageA(&message, nullptr, WM_COMMAND, WM_COMMAND, PM_REMOVE)) DispatchMessageA(&message);
+  while (PeekMessageA(&message, nullptr, WM_COMMAND, WM_COMMAND, PM_REMOVE)) {
+    // A quit is handed out whatever the filter; it stays for the loops outside.
+    if (message.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(message.wParam));
+      break;
+    }
+    DispatchMessageA(&message);
+  }
 }
 
 }  // namespace
+
+bool IsMenuProbeRunning() { return t_probe != nullptr; }
 
 nlohmann::json ListContextMenu(HWND control) {
   if (!IsWindow(control) || t_probe) return nullptr;

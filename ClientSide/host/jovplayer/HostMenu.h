@@ -17,4 +17,8 @@ nlohmann::json ListContextMenu(HWND control);
 // menu shows (the menu is dismissed then).
 bool ChooseContextMenuItem(HWND control, UINT id);
 
+// Whether one of the two above is under way on this thread. Its menu is no loop a script waits
+// on: the item is chosen within a few ticks, so other requests wait for it to finish.
+bool IsMenuProbeRunning();
+
 }  // namespace jovplayer

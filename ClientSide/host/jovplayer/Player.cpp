@@ -1,7 +1,5 @@
 #include "host/jovplayer/Player.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -54,7 +52,7 @@ class ComScope {
 
 }  // namespace
 
-int RunPlayer(const PlayerOptions& options, const HostedClass& hosted) {
+int RunPlayer(const PlayerOptions& options, const HostedClass& hosted, int input, std::FILE* output) {
   if (!CheckDisplaySetting(options)) return kExitUsage;
 
   PageObject page;
@@ -90,7 +88,7 @@ int RunPlayer(const PlayerOptions& options, const HostedClass& hosted) {
     return kExitNoControl;
   }
 
-  LineWriter out(stdout);
+  LineWriter out(output);
   const bool printEvents = options.events || options.ipc;
   const bool quitOnFinished = options.exitOnFinished;
   const HRESULT connected = control.ConnectEvents([&](const std::string& name, const nlohmann::json& args) {
@@ -112,8 +110,6 @@ int RunPlayer(const PlayerOptions& options, const HostedClass& hosted) {
   callbacks.retry = [&] {
     if (handler) handler->OnRetry();
   };
-  // The end of the requests ends the run, and every modal loop that is open with it.
-  callbacks.inputEnded = [] { PostQuitMessage(0); };
   if (!window.Create(size, "jovplayer", callbacks)) {
     std::fprintf(stderr, "jovplayer: the container's window cannot be created\n");
     return kExitNoControl;
@@ -124,7 +120,7 @@ int RunPlayer(const PlayerOptions& options, const HostedClass& hosted) {
   }
   if (options.quitAfterSeconds >= 0) window.QuitAfter(options.quitAfterSeconds);
   if (options.ipc) {
-    reader = std::make_unique<RequestReader>(STDIN_FILENO, window.Handle());
+    reader = std::make_unique<RequestReader>(input, window.Handle());
     handler = std::make_unique<RequestHandler>(control, window, out, [&] { return reader->Take(); });
     // The control's posted start-up (its loaded properties applied) comes before any request.
     if (!reader->Start()) {
@@ -139,7 +135,6 @@ int RunPlayer(const PlayerOptions& options, const HostedClass& hosted) {
     DispatchMessageA(&message);
   }
 
-  int status = kExitOk;
   if (!options.screenshot.empty()) {
     if (window.WriteScreenshot(options.screenshot))
       std::fprintf(stderr, "jovplayer: screenshot written to %s\n", options.screenshot.c_str());
@@ -150,7 +145,7 @@ int RunPlayer(const PlayerOptions& options, const HostedClass& hosted) {
   handler.reset();
   control.Close();
   window.Destroy();
-  return status;
+  return kExitOk;
 }
 
 int PrintVersion(const HostedClass& hosted) {

@@ -37,15 +37,25 @@ std::optional<MouseAction> MouseActionNamed(const std::string& name) {
 }  // namespace
 
 void RequestHandler::OnRequestPosted() {
+  // After a quit the run only winds down: the requests still posted are not served.
+  if (m_quitting) return;
   // Posted messages come before input, so a request served now would overtake the input the
-  // running request just gave. Once that input is taken, a request that arrives is served, also
-  // inside a modal loop the running request opened.
-  if (m_running > 0 && HasInputLeft()) {
+  // running request just gave (or the menu it is choosing from). Once that is done, a request
+  // that arrives is served, also inside a modal loop the running request opened.
+  if (m_running > 0 && (HasInputLeft() || IsMenuProbeRunning())) {
     ++m_deferred;
     SetTimer(m_window.Handle(), kRequestRetryTimer, kRetryMs, nullptr);
     return;
   }
-  if (std::optional<std::string> line = m_lines()) Serve(*line);
+  std::optional<std::string> line = m_lines();
+  if (!line) return;
+  // The end of the requests ends the run, and every modal loop that is open with it.
+  if (line->empty()) {
+    m_quitting = true;
+    PostQuitMessage(0);
+  } else {
+    Serve(*line);
+  }
 }
 
 void RequestHandler::OnRetry() {
@@ -173,6 +183,7 @@ CommandResult RequestHandler::RunHost(const nlohmann::json& command) {
   }
   if (what == "quit") {
     if (!HasArgs(command, 2, 0)) return Fail("wrong arguments: [\"host\", \"quit\"]");
+    m_quitting = true;
     PostQuitMessage(0);
     return CommandResult{true, {}};
   }

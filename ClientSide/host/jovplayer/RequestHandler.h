@@ -24,6 +24,8 @@ struct CommandResult {
 
 class RequestHandler {
  public:
+  // The next request line; an empty line for the end of the requests; nothing when none is
+  // there yet.
   using LineSource = std::function<std::optional<std::string>()>;
 
   RequestHandler(HostedControl& control, ContainerWindow& window, LineWriter& out, LineSource lines)
@@ -50,6 +52,7 @@ class RequestHandler {
   const LineSource m_lines;
   int m_running = 0;   // requests under way (nested inside modal loops)
   int m_deferred = 0;  // announcements put off until the input has been taken
+  bool m_quitting = false;
 };
 
 }  // namespace jovplayer

@@ -29,7 +29,7 @@ BOOL RequestReader::Start() {
 
 std::optional<std::string> RequestReader::Take() {
   std::lock_guard<std::mutex> lock(m_mutex);
-  if (m_lines.empty()) return std::nullopt;
+  if (m_lines.empty()) return m_ended ? std::optional<std::string>(kEndOfInput) : std::nullopt;
   std::string line = std::move(m_lines.front());
   m_lines.pop_front();
   return line;
@@ -67,7 +67,11 @@ void RequestReader::Run() {
   }
   // A last line without its newline still counts.
   Queue(std::move(pending));
-  PostMessageA(m_target, WM_JOV_INPUTENDED, 0, 0);
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_ended = true;
+  }
+  PostMessageA(m_target, WM_JOV_REQUEST, 0, 0);
 }
 
 }  // namespace jovplayer
