@@ -1,0 +1,80 @@
+// The engine's errors reaching the host (the Errors event and the error dialog) and the Help
+// command, which opens the help page in the desktop's browser.
+#include "control/CTivanoCtrl.h"
+
+#include "net/CDownloadFile.h"
+#include "platform/reg/WinReg.h"
+#include "platform/ui/MessageBox.h"
+#include "player/CPlayer.h"
+#include "resources/Resource.h"
+
+namespace {
+const char kHelpPath[] = "/clntocx/Playerhelp.asp";
+}
+
+LRESULT CTivanoCtrl::OnPopupError(WPARAM wParam, LPARAM lParam) {
+  const long code = static_cast<long>(wParam);
+  const CString text = m_pPlayer ? m_pPlayer->GetErrorText() : CString("Error");
+  if (m_errorDlg.IsShown()) {
+    // The open dialog keeps the first error's code and message and gathers the new text.
+    m_error.AddDetail(text, FALSE);
+    m_errorDlg.RefreshFromError();
+    FireEvent(EVENTID_ERRORS, EVENT_PARAM(VTS_I4 VTS_BSTR VTS_BSTR), code, static_cast<LPCSTR>(m_error.GetText()),
+              static_cast<LPCSTR>(m_error.GetDetails()));
+    return 0;
+  }
+  if (lParam == 1) {
+    CString message;
+    if (!message.LoadString(IDS_NETWORK_ERROR)) message = "Operation Failed";
+    m_error.Set(code, message);
+    m_error.AddDetail(text, FALSE);
+    FireEvent(EVENTID_ERRORS, EVENT_PARAM(VTS_I4 VTS_BSTR VTS_BSTR), code, static_cast<LPCSTR>(message),
+              static_cast<LPCSTR>(text));
+  } else {
+    FireEvent(EVENTID_ERRORS, EVENT_PARAM(VTS_I4 VTS_BSTR VTS_BSTR), code, static_cast<LPCSTR>(text), "");
+    m_error.Set(code, text);
+  }
+  if (m_bShowErrorPopup) {
+    m_errorDlg.SetCompanyName(m_strCompanyName);
+    m_errorDlg.DoModal();
+    InvalidateControl(nullptr, TRUE);
+  }
+  return 0;
+}
+
+CString CTivanoCtrl::FindBrowser() { return CDownloadFile::GetDefaultBrowser(); }
+
+CString CTivanoCtrl::GetHelpLocator() {
+  CString locator;
+  if (!locator.LoadString(IDS_HELP_URL)) return "";
+  // The page's host is a deployment setting; the string's host stands when none is set.
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\JOV\\JOVPlayer1\\Settings", 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    return locator;
+  }
+  char host[256] = {};
+  DWORD type = 0;
+  DWORD size = sizeof(host) - 1;
+  const LONG read = RegQueryValueExA(key, "HelpHost", nullptr, &type, reinterpret_cast<BYTE*>(host), &size);
+  RegCloseKey(key);
+  if (read != ERROR_SUCCESS || type != REG_SZ || !host[0]) return locator;
+  return CString("http://") + host + kHelpPath;
+}
+
+void CTivanoCtrl::OnHelpCommand() {
+  // Another program's windows are not in this process's window tree, so a browser that still
+  // runs cannot be raised from here: the second Help leaves it as it is.
+  if (m_piHelp) {
+    if (m_piHelp->IsRunning()) return;
+    m_piHelp.reset();
+  }
+  const CString locator = GetHelpLocator();
+  const CString browser = locator.IsEmpty() ? CString() : FindBrowser();
+  if (!browser.IsEmpty()) {
+    // An argument vector, never a shell: the locator reaches the browser as one argument.
+    m_piHelp = plat::Process::Start({static_cast<const char*>(browser), static_cast<const char*>(locator)});
+    if (m_piHelp) return;
+  }
+  MessageBeep(0);
+  MessageBox("Unable to launch default web browser", "Error", MB_OK);
+}

@@ -1,0 +1,269 @@
+// The open pipeline: the locator rewriting and check, the event gate, the worker and the
+// window-thread steps it hands back.
+//
+// The worker runs only the engine's open. Its first step (the readiness check, the AutoResize
+// hand-over) and every step after the open (from the wait for the open's completion to the
+// record of the last locator) run on the window thread through synchronous sends, in the order
+// the worker would have run them. Done on the worker, the resume seek would hold m_csPlayer
+// across a send to the window thread while the play tick waits for the same lock. So every
+// member of the control stays the window thread's, and a worker the control gave up on (whose
+// sends are cancelled) cannot touch it.
+#include <memory>
+
+#include "control/CTivanoCtrl.h"
+#include "net/CDownloadFile.h"
+#include "net/MakeTempFileName.h"
+#include "net/WriteTrace.h"
+#include "platform/core/CancelToken.h"
+#include "platform/core/CaseFold.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Events.h"
+#include "platform/core/Handles.h"
+#include "platform/core/Threads.h"
+#include "platform/os/CaseMemory.h"
+#include "platform/os/SplitPath.h"
+#include "platform/ui/MessageApi.h"
+#include "player/CPlayer.h"
+#include "resources/Resource.h"
+
+// Set before the worker starts and never changed, so the worker reads it without a lock.
+struct CTivanoCtrl::OpenJob {
+  uint64_t id = 0;
+  HWND control = nullptr;
+  CPlayer* player = nullptr;        // outlives the worker: the control joins it before freeing
+  CMediaControlBar* bar = nullptr;  // the same; its setters are safe from the worker
+  CString locator;
+};
+
+namespace {
+
+// Replaces every "http" of any case by `scheme`: the original-case twin of the upper-case
+// rewriting. "HTTP" is ASCII, so no byte of a multibyte character can match it.
+void ReplaceHttpIgnoringCase(CString& text, const char* scheme) {
+  std::string value = static_cast<const char*>(text);
+  std::string result;
+  size_t index = 0;
+  while (index < value.size()) {
+    if (index + 4 <= value.size() && plat::EqualsIgnoringCase(std::string_view(value).substr(index, 4), "HTTP")) {
+      result += scheme;
+      index += 4;
+    } else {
+      result += value[index++];
+    }
+  }
+  text = result.c_str();
+}
+
+}  // namespace
+
+CString CTivanoCtrl::BuildLocator(LPCSTR pszName) { return BuildLocator(pszName, nullptr); }
+
+CString CTivanoCtrl::BuildLocator(LPCSTR pszName, CString* pOriginal) {
+  CString original(pszName ? pszName : "");
+  CString locator = original;
+  locator.MakeUpper();
+  auto rewrite = [&](const char* scheme) {
+    locator.Replace("HTTP", scheme);
+    ReplaceHttpIgnoringCase(original, scheme);
+  };
+  if (locator.Find("://") >= 0 && locator.Find("HTTP") >= 0) {
+    if (locator.Find(".ASF") >= 0 || locator.Find(".WMV") >= 0 || locator.Find(".WMA") >= 0 ||
+        locator.Find(".NLV") >= 0) {
+      rewrite("MMS");
+    } else if (locator.Find(".NSC") >= 0) {
+      CString strTemp;
+      MakeTempFileName(strTemp, ".NSC");
+      plat::RememberOriginalCase(static_cast<const char*>(locator), static_cast<const char*>(original));
+      CDownloadFile download;
+      if (download.Download(locator, strTemp, FALSE)) {
+        locator = strTemp;
+        original = strTemp;
+      }
+    } else if (locator.Find(".IJL") >= 0) {
+      rewrite("IJL");
+    } else {
+      rewrite("IXS");
+    }
+  }
+  if (pOriginal) *pOriginal = original;
+  return locator;
+}
+
+BOOL CTivanoCtrl::IsValidLocator(CString& strLocator) {
+  CString copy = strLocator;
+  if (copy.IsEmpty()) return FALSE;
+  SlashesToBackslashes(copy);
+  const int scheme = copy.Find(":\\\\");
+  if (scheme < 0) {
+    char drive[8] = {}, dir[1024] = {}, fname[1024] = {}, ext[1024] = {};
+    if (copy.GetLength() >= static_cast<int>(sizeof(dir))) return FALSE;
+    _splitpath(copy, drive, dir, fname, ext);
+    if (!fname[0] && !ext[0]) return FALSE;
+    SlashesToBackslashes(strLocator);
+    return TRUE;
+  }
+  CString rest = copy.Mid(scheme + 3);
+  const int slash = rest.Find('\\');
+  if (slash <= 0) return FALSE;
+  const int query = rest.Find('?');
+  if (query >= 0) rest = rest.Left(query);
+  return GetLastPathPart(rest).IsEmpty() ? FALSE : TRUE;
+}
+
+void CTivanoCtrl::SetIdleDisplay(BOOL bShow) {
+  m_bShowIdle = bShow;
+  if (GetSafeHwnd()) InvalidateRect(nullptr, TRUE);
+}
+
+BOOL CTivanoCtrl::WaitForOpenComplete(DWORD dwMilliseconds) {
+  if (!m_hOpenEvent) return FALSE;
+  if (WaitForSingleObject(m_hOpenEvent, dwMilliseconds) != WAIT_OBJECT_0) return FALSE;
+  Sleep(100);
+  return TRUE;
+}
+
+void CTivanoCtrl::HideAnimation() {
+  if (!m_wndAnimate.GetSafeHwnd()) return;
+  m_wndAnimate.ShowWindow(SW_HIDE);
+  m_wndAnimate.Stop();
+  m_wndAnimate.Close();
+}
+
+long CTivanoCtrl::Open(LPCSTR szFileName) {
+  if (!IsControlReady()) return 0;
+  CString original;
+  CString locator = BuildLocator(szFileName, &original);
+  if (!IsValidLocator(locator)) return 0;
+  if (plat::EqualsIgnoringCase(static_cast<const char*>(locator), static_cast<const char*>(m_strLastURL))) return 0;
+  // The engine opens the case the host gave; a locator that comes back upper-cased (the event
+  // clock's, a reconnection's) keeps the entry recorded when it was first given.
+  if (locator.Find(":\\\\") < 0 && CString(original).Find("://") < 0) SlashesToBackslashes(original);
+  if (original != locator) {
+    plat::RememberOriginalCase(static_cast<const char*>(locator), static_cast<const char*>(original));
+  }
+  EndOpenWorker(0);
+  if (m_hOpenEvent) ResetEvent(m_hOpenEvent);
+  if (!m_pPlayer) return 0;
+  m_strMediaURL = locator;
+
+  if (m_dEventStart != 0.0 && m_dEventClock < m_dEventStart) {
+    if (m_bCountdownTimer) KillTimer(IDT_COUNTDOWN);
+    m_bCountdownTimer = FALSE;
+    m_dEventClock = 0.0;
+    SetTimer(IDT_COUNTDOWN, TIMER_PERIOD_MS, nullptr);
+    m_bCountdownTimer = TRUE;
+    return 1;
+  }
+
+  SetIdleDisplay(FALSE);
+  if (m_wndAnimate.GetSafeHwnd() && m_wndAnimate.Open(IDR_BUSY_ANIMATION)) {
+    CRect rect;
+    GetClientRect(&rect);
+    m_wndAnimate.Play(0, 0xFFFF, static_cast<UINT>(-1));
+    if (rect.Width() >= ANIMATION_SIZE && rect.Height() >= ANIMATION_SIZE) m_wndAnimate.ShowWindow(SW_SHOW);
+  }
+
+  if (m_pPlayer->CreateGraph()) {
+    auto job = std::make_shared<OpenJob>();
+    job->id = ++m_nOpenJobs;
+    job->control = GetSafeHwnd();
+    job->player = m_pPlayer.get();
+    job->bar = &m_wndControlBar;
+    job->locator = m_strMediaURL;
+    m_pOpenJob = job;
+    auto holder = std::make_unique<std::shared_ptr<OpenJob>>(job);
+    m_hOpenThread = CreateThread(nullptr, 0, OpenThreadProc, holder.get(), 0, nullptr);
+    if (m_hOpenThread) {
+      holder.release();  // the worker owns it now
+      return 1;
+    }
+    m_pOpenJob.reset();
+  }
+  HideAnimation();
+  SetIdleDisplay(TRUE);
+  return 0;
+}
+
+DWORD CTivanoCtrl::OpenThreadProc(LPVOID pParam) {
+  const std::unique_ptr<std::shared_ptr<OpenJob>> holder(static_cast<std::shared_ptr<OpenJob>*>(pParam));
+  const std::shared_ptr<OpenJob> job = holder ? *holder : nullptr;
+  if (!job || !::SendMessageA(job->control, WM_CTL_OPENBEGIN, job->id, 0)) {
+    if (!plat::IsCurrentThreadCancelled()) WriteTrace("Invalid Player Object or Player Object is not yet initialized");
+    return 0;
+  }
+  // From the worker the bar shows the text without blinking: its blink timer belongs to the
+  // window thread.
+  if (!plat::IsCurrentThreadCancelled()) job->bar->StartBuffering("Buffering");
+  const BOOL result = job->player->OpenMedia(job->locator);
+  return static_cast<DWORD>(::SendMessageA(job->control, WM_CTL_OPENDONE, job->id, result));
+}
+
+LRESULT CTivanoCtrl::OnOpenBegin(WPARAM wParam) {
+  if (!m_pOpenJob || m_pOpenJob->id != wParam || !IsControlReady()) return 0;
+  m_bOpening = TRUE;
+  OnAutoResizeChanged();
+  return 1;
+}
+
+LRESULT CTivanoCtrl::OnOpenDone(WPARAM wParam, LPARAM lParam) {
+  if (!m_pOpenJob || m_pOpenJob->id != wParam) return 0;
+  const BOOL result = static_cast<BOOL>(lParam);
+  auto cleanup = [this] {
+    HideAnimation();
+    SetIdleDisplay(TRUE);
+    m_bOpening = FALSE;
+  };
+  if (!result || !m_pPlayer) {
+    WriteTrace("Open failed in a thread");
+    if (m_pPlayer) m_pPlayer->CloseMedia();
+    cleanup();
+    return 0;
+  }
+  WaitForOpenComplete(30000);
+  if (m_pPlayer->GetState() != PLAYER_STOPPED) {
+    cleanup();
+    return result;
+  }
+  SendMessage(WM_COMMAND, ID_KARAOKE_BOTH, 0);
+  OnSelectionStartChanged();
+  OnSelectionEndChanged();
+  if (!m_pPlayer->HasSelection()) m_wndControlBar.SetRange(0, static_cast<LONG>(m_pPlayer->GetDuration()));
+  m_wndControlBar.SetPosition(static_cast<LONG>(m_pPlayer->GetSelectionStart()));
+  m_wndControlBar.EnableAll();
+  if (m_pPlayer->IsDurationUnknown()) {
+    m_wndControlBar.SetItemState(BarItemSeek, ItemDisabled);
+    m_wndControlBar.SetItemState(BarItemStop, ItemDisabled);
+  }
+  if (m_bAutoStart) {
+    Play();
+    if (m_bResume == 0) {
+      m_pPlayer->SeekToStartPosition(m_strMediaURL);
+    } else {
+      if (!m_pPlayer->IsDurationUnknown()) SetPos(m_dResumePos);
+      m_bResume = 0;
+    }
+  }
+  SetIdleDisplay(TRUE);
+  m_bOpening = FALSE;
+  m_strLastURL = m_strMediaURL;
+  return result;
+}
+
+void CTivanoCtrl::OnMediaURLChanged() {
+  const DWORD deadline = GetTickCount() + 5000;
+  BOOL ready = TRUE;
+  while (!IsControlReady()) {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+    if (static_cast<int32_t>(GetTickCount() - deadline) > 0) {
+      WriteTrace("Open TimeOut");
+      ready = FALSE;
+      break;
+    }
+  }
+  if (ready) Open(m_strMediaURL);
+  SetModifiedFlag(TRUE);
+}

@@ -1,0 +1,145 @@
+// The idle picture: the countdown font sized from the picture area, the logo scaled and centred,
+// the countdown below the logo or in the centre, read from the pixels of one paint. The idle
+// picture of each case is written as a PNG into the sandbox for a look.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "control/ControlFixture.h"
+#include "platform/display/SurfacePng.h"
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/Surface.h"
+#include "platform/gdi/SurfaceDC.h"
+#include "support/TestSandbox.h"
+
+namespace {
+
+using controltest::ControlTest;
+
+constexpr COLORREF kGreen = RGB(0, 200, 0);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+
+// A 24-bit BMP file of one colour.
+void WriteBmp(const std::string& path, int width, int height, COLORREF colour) {
+  const int stride = (width * 3 + 3) & ~3;
+  const uint32_t size = 54 + static_cast<uint32_t>(stride * height);
+  std::vector<unsigned char> file(size, 0);
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) file[at + i] = static_cast<unsigned char>(v >> (8 * i));
+  };
+  file[0] = 'B';
+  file[1] = 'M';
+  put32(2, size);
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<uint32_t>(width));
+  put32(22, static_cast<uint32_t>(height));
+  file[26] = 1;
+  file[28] = 24;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      unsigned char* pixel = &file[54 + y * stride + x * 3];
+      pixel[0] = GetBValue(colour);
+      pixel[1] = GetGValue(colour);
+      pixel[2] = GetRValue(colour);
+    }
+  FILE* out = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  std::fwrite(file.data(), 1, file.size(), out);
+  std::fclose(out);
+}
+
+class DrawTest : public ControlTest {
+ protected:
+  // One paint of the control into a surface of its size; written to `png` in the sandbox.
+  std::shared_ptr<plat::Surface> Paint(int width, int height, const char* png) {
+    std::shared_ptr<plat::Surface> surface = plat::Surface::Create(width, height);
+    plat::SurfaceTarget target;
+    target.surface = surface;
+    target.clip = {CRect(0, 0, width, height)};
+    target.hold = std::unique_lock<std::recursive_mutex>(surface->Mutex());
+    HDC dc = plat::CreateSurfaceDC(std::move(target));
+    const CRect bounds(0, 0, width, height);
+    Ctrl().OnDraw(CDC::FromHandle(dc), bounds, bounds);
+    EXPECT_TRUE(plat::DeleteSurfaceDC(dc));
+    plat::WriteSurfacePng(*surface, jovtest::SandboxDir() + "/" + png);
+    return surface;
+  }
+  // The rows of the picture area that hold a pixel of the colour.
+  static std::pair<int, int> RowsOf(const plat::Surface& surface, int height, COLORREF colour) {
+    int first = -1, last = -1;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < surface.Width(); ++x)
+        if (surface.PixelAt(x, y) == colour) {
+          if (first < 0) first = y;
+          last = y;
+          break;
+        }
+    return {first, last};
+  }
+};
+
+TEST(CountdownFontTest, TheCellIsATenthOfThePictureArea) {
+  struct Case {
+    int width, pictureHeight;
+    LONG height, cellWidth;
+  } const cases[] = {{400, 300, 30, 13}, {100, 300, 22, 10}, {135, 300, 30, 13}, {134, 300, 29, 13}};
+  for (const Case& c : cases) {
+    const LOGFONT font = CountdownFont(c.width, c.pictureHeight);
+    EXPECT_EQ(font.lfHeight, c.height) << c.width << "x" << c.pictureHeight;
+    EXPECT_EQ(font.lfWidth, c.cellWidth) << c.width << "x" << c.pictureHeight;
+    EXPECT_EQ(font.lfWeight, 100);
+    EXPECT_STREQ(font.lfFaceName, "Arial");
+  }
+}
+
+TEST_F(DrawTest, TheLogoIsScaledIntoThePictureAreaAndCentred) {
+  struct Case {
+    int logoWidth, logoHeight;
+    CRect drawn;  // in the 400 x 300 picture area above the bar
+  } const cases[] = {
+      {200, 100, CRect(100, 100, 300, 200)},
+      {800, 200, CRect(0, 100, 400, 200)},
+      {100, 600, CRect(175, 0, 225, 300)},
+  };
+  Create({{"BackgroundColor", CComVariant("#000000")}}, CRect(0, 0, 400, 316));
+  int index = 0;
+  for (const Case& c : cases) {
+    const std::string name = "logo" + std::to_string(index++) + ".bmp";
+    WriteBmp(jovtest::SandboxDir() + "/cwd/" + name, c.logoWidth, c.logoHeight, kGreen);
+    Put("Logo", CComVariant(name.c_str()));
+    EXPECT_EQ(GetText("Logo"), std::string(static_cast<const char*>(CString(name.c_str()).MakeUpper())));
+    const auto surface = Paint(400, 316, ("idle_" + name + ".png").c_str());
+    const CRect& d = c.drawn;
+    EXPECT_EQ(surface->PixelAt(d.left, d.top), kGreen) << name;
+    EXPECT_EQ(surface->PixelAt(d.right - 1, d.bottom - 1), kGreen) << name;
+    if (d.left > 0) {
+      EXPECT_EQ(surface->PixelAt(d.left - 1, d.top), RGB(0, 0, 0)) << name;
+    }
+    if (d.bottom < 300) {
+      EXPECT_EQ(surface->PixelAt(d.left, d.bottom), RGB(0, 0, 0)) << name;
+    }
+  }
+}
+
+TEST_F(DrawTest, TheCountdownSitsBelowTheLogoOrInTheCentre) {
+  Create({{"EventStart", CComVariant(3725.0)}}, CRect(0, 0, 400, 316));
+  EXPECT_EQ(CallLong("Open", {CComVariant("C:\\MEDIA\\CLIP.MPG")}), 1);
+  Tick(1);
+  const auto centred = Paint(400, 316, "idle_countdown.png");
+  const auto [top, bottom] = RowsOf(*centred, 300, kRed);
+  ASSERT_GE(top, 0) << "the countdown is red";
+  EXPECT_NEAR((top + bottom) / 2, 150, 10);
+
+  WriteBmp(jovtest::SandboxDir() + "/cwd/logo.bmp", 200, 100, kGreen);
+  Put("Logo", CComVariant("logo.bmp"));
+  const auto below = Paint(400, 316, "idle_logo_countdown.png");
+  const auto [logoTop, logoBottom] = RowsOf(*below, 300, kGreen);
+  EXPECT_EQ(logoTop, 100);
+  EXPECT_EQ(logoBottom, 199);
+  const auto [textTop, textBottom] = RowsOf(*below, 300, kRed);
+  EXPECT_GT(textTop, logoBottom);
+  EXPECT_LE(textBottom, 299);
+}
+
+}  // namespace

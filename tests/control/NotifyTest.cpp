@@ -1,0 +1,140 @@
+// The engine's notifications as the host sees them: status texts, the time text, the bar's
+// buffering, seeks while paused, the play tick, repeats and ends, reconnection and stream
+// switches.
+#include "control/ControlFixture.h"
+#include "player/PlayerTypes.h"
+
+namespace {
+
+using controltest::ControlTest;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using plat::GraphCall;
+
+constexpr HRESULT kFailed = static_cast<HRESULT>(0x80004005);
+
+TEST_F(ControlTest, ALongNameIsShortenedInTheStatusButNotInMediaName) {
+  Create();
+  const char* name = "A_CLIP_WITH_A_NAME_OF_31_CHARS.MPG";
+  EXPECT_EQ(CallLong("Open", {CComVariant(std::string("C:\\MEDIA\\").append(name).c_str())}), 1);
+  EXPECT_THAT(Events(), Contains(std::string("StatusChange(.../") + name + " is Opening)"));
+  EXPECT_EQ(GetText("MediaName"), name);
+}
+
+TEST_F(ControlTest, StatusTextsFollowTheNotifications) {
+  Create();
+  OpenClip("C:\\MEDIA\\CLIP.MPG?START=5");
+  struct Case {
+    int code;
+    LONG value;
+    std::vector<std::string> events;
+  } const cases[] = {
+      {PN_BUFFERING, 0, {"StatusChange(CLIP.MPG is Buffering)"}},
+      {PN_BUFFERING, PLAYER_PLAYING, {"StatusChange(CLIP.MPG is Playing  00:00:00/00:00:30)"}},
+      {PN_TICK, 0, {"StatusChange(CLIP.MPG is Playing  00:00:00/00:00:30)"}},
+      {PN_REPEAT, 1, {"Repeat(TRUE)"}},
+      {PN_REPEATCOUNT, 2, {"RepeatCount(2)", "StatusChange(CLIP.MPG is Playing  00:00:00/00:00:30)"}},
+      {PN_SLIDER, 0, {}},
+      {PN_ANIMATIONSTOP, 0, {}},
+      {99, 0, {}},
+  };
+  for (const Case& c : cases) {
+    Notify(c.code, c.value);
+    EXPECT_EQ(Events(), c.events) << "code " << c.code;
+  }
+}
+
+TEST_F(ControlTest, TheTimeTextShowsHoursMinutesAndSeconds) {
+  Create();
+  OpenClip("C:\\MEDIA\\CLIP.MPG", 3 * 3600 + 2 * 60 + 1);
+  plat::GraphAnswer at;
+  at.time = 65.9;
+  m_script->SetDefault(GraphCall::get_CurrentPosition, at);
+  Notify(PN_TICK);
+  EXPECT_THAT(Events(), ElementsAre("StatusChange(CLIP.MPG is Playing  00:01:05/03:02:01)"));
+}
+
+TEST_F(ControlTest, ALiveMediumShowsTheLiveMarkAndAnUnknownDuration) {
+  Create();
+  m_script->Queue(GraphCall::get_Duration, kFailed);
+  EXPECT_EQ(CallLong("Open", {CComVariant("C:\\MEDIA\\LIVE.MPG")}), 1);
+  EXPECT_THAT(Events(), Contains("StatusChange(LIVE.MPG is Playing  <Live>)"));
+  EXPECT_EQ(Call("GetDuration").dblVal, -1.0);
+}
+
+TEST_F(ControlTest, ASeekWhilePausedReportsSeekingThenPaused) {
+  Create();
+  OpenClip();
+  EXPECT_EQ(CallLong("Pause"), 0);
+  EXPECT_THAT(Events(), ElementsAre("Pause()", "StatusChange(CLIP.MPG is Paused)"));
+  EXPECT_EQ(CallLong("SetPos", {CComVariant(12.0)}), 0);
+  EXPECT_THAT(Events(), ElementsAre("SetPos(12)", "StatusChange(CLIP.MPG is Seeking)",
+                                    "StatusChange(CLIP.MPG is Paused)"));
+  EXPECT_EQ(Ctrl().GetControlBar().GetPosition(), 12);
+}
+
+TEST_F(ControlTest, EachTickReportsTheTimeAndTheEndFinishesOrRepeats) {
+  Create();
+  OpenClip("C:\\MEDIA\\CLIP.MPG", 30);
+  plat::GraphAnswer at;
+  at.time = 29;
+  m_script->SetDefault(GraphCall::get_CurrentPosition, at);
+  Tick(1);
+  EXPECT_THAT(Events(), ElementsAre("StatusChange(CLIP.MPG is Playing  00:00:29/00:00:30)"));
+  Put("Repeat", CComVariant(true));
+  EXPECT_THAT(Events(), ElementsAre("Repeat(TRUE)"));
+  Call("SetPos", {CComVariant(30.0)});
+  Events();
+  Tick(1);
+  EXPECT_THAT(Events(), Contains("RepeatCount(1)"));
+  Put("Repeat", CComVariant(false));
+  Call("SetPos", {CComVariant(30.0)});
+  Events();
+  Tick(1);
+  EXPECT_THAT(Events(), Contains("Finished()"));
+  EXPECT_EQ(Ctrl().GetPlayer()->GetState(), PLAYER_STOPPED);
+}
+
+TEST_F(ControlTest, NotificationsAfterCloseReportNoStatus) {
+  Create();
+  OpenClip();
+  Call("Close");
+  Events();
+  Notify(PN_PAUSED);
+  EXPECT_THAT(Events(), ElementsAre("Pause()"));
+}
+
+TEST_F(ControlTest, AReconnectionResumesAtTheLastPositionWithoutCloseOrStop) {
+  Create();
+  OpenClip();
+  plat::GraphAnswer at;
+  at.time = 12;
+  m_script->SetDefault(GraphCall::get_CurrentPosition, at);
+  Tick(1);
+  ClearLogs();
+  Notify(PN_RECONNECTED);
+  const std::vector<std::string> events = Events();
+  EXPECT_THAT(events, ::testing::Not(Contains("Close()")));
+  EXPECT_THAT(events, ::testing::Not(Contains("Stop()")));
+  EXPECT_THAT(events, Contains("Open(CLIP.MPG)"));
+  EXPECT_THAT(CallsOf(GraphCall::put_CurrentPosition), Contains("put_CurrentPosition(12)"));
+  EXPECT_EQ(GetText("MediaURL"), "C:\\MEDIA\\CLIP.MPG");
+  EXPECT_EQ(Ctrl().GetPlayer()->GetState(), PLAYER_PLAYING);
+}
+
+TEST_F(ControlTest, AStreamSwitchReturnsToTheRecordedPosition) {
+  Create();
+  OpenClip();
+  plat::GraphAnswer at;
+  at.time = 7;
+  m_script->SetDefault(GraphCall::get_CurrentPosition, at);
+  Tick(1);
+  ClearLogs();
+  Notify(PN_STREAMSWITCH, 0);
+  Notify(PN_STREAMSWITCH, 1);
+  EXPECT_THAT(CallsOf(GraphCall::put_CurrentPosition), ElementsAre("put_CurrentPosition(7)"));
+  EXPECT_EQ(Ctrl().GetPlayer()->GetState(), PLAYER_PLAYING);
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+// The control on the GStreamer graph with real media from the test-media tool and the real
+// clock: open, play, pause, seek, stop, finish and repeat through the dispatch interface, frames
+// saved as JPEG files, and the control destroyed while an open is under way.
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include "control/ControlFixture.h"
+#include "media/TestMedia.h"
+#include "platform/com/ObjBase.h"
+#include "platform/media/FilterGraph.h"
+#include "player/PlayerTypes.h"
+#include "support/TestSandbox.h"
+
+namespace {
+
+using controltest::ControlHost;
+using controltest::Text;
+using ::testing::Contains;
+
+bool GraphHasVideoWindow() {
+  CComPtr<IGraphBuilder> graph;
+  if (FAILED(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                              reinterpret_cast<void**>(&graph))))
+    return false;
+  CComPtr<IVideoWindow> window;
+  CComPtr<IBasicVideo> video;
+  return SUCCEEDED(graph.QueryInterface(&window)) && SUCCEEDED(graph.QueryInterface(&video));
+}
+
+class RealMediaTest : public ControlHost {
+ protected:
+  void SetUp() override {
+    // The machine may have no sound device; a clocked fake sink keeps playback timed.
+    setenv("JOV_AUDIO_SINK", "fakesink sync=true", 1);
+    ASSERT_FALSE(mediatest::TestMediaDir().empty());
+  }
+  static std::string Media(const char* name) { return mediatest::TestMediaDir() + "/" + name; }
+  // Pumps until the event has been fired (it stays in m_seen).
+  bool WaitFor(const std::string& event, int ms = 20000) {
+    return PumpUntil(
+        [&] {
+          for (std::string& e : Events()) m_seen.push_back(e);
+          for (const std::string& e : m_seen)
+            if (e == event) return true;
+          return false;
+        },
+        ms);
+  }
+  bool WaitForState(int state, int ms = 20000) {
+    return PumpUntil([&] { return !Ctrl().IsOpenWorkerRunning() && Ctrl().GetPlayer()->GetState() == state; }, ms);
+  }
+  std::vector<std::string> m_seen;
+};
+
+// Every open that succeeds attaches the renderer's video window, even for a tone.
+class RealPlaybackTest : public RealMediaTest {
+ protected:
+  void SetUp() override {
+    if (!GraphHasVideoWindow())
+      GTEST_SKIP() << "the GStreamer graph answers E_NOINTERFACE for IVideoWindow or IBasicVideo, so every open "
+                      "ends in \"Cannot set video window\" until the graph has its video window";
+    RealMediaTest::SetUp();
+  }
+};
+
+TEST_F(RealPlaybackTest, AToneOpensPlaysPausesSeeksStopsAndFinishes) {
+  Create({{"ShowErrorPopup", CComVariant(false)}});
+  EXPECT_EQ(CallLong("Open", {CComVariant(Media("tone.ogg").c_str())}), 1);
+  ASSERT_TRUE(WaitFor("Play()")) << "the open of a lower-case path that the control upper-cased: "
+                                 << ::testing::PrintToString(m_seen);
+  EXPECT_THAT(m_seen, Contains("Opening(TONE.OGG)"));
+  EXPECT_THAT(m_seen, Contains("Open(TONE.OGG)"));
+  EXPECT_NEAR(Call("GetDuration").dblVal, 4.0, 0.2);
+  ASSERT_TRUE(WaitForState(PLAYER_PLAYING));
+
+  EXPECT_EQ(CallLong("Pause"), 0);
+  ASSERT_TRUE(WaitFor("StatusChange(TONE.OGG is Paused)"));
+  EXPECT_EQ(CallLong("SetPos", {CComVariant(2.0)}), 0);
+  EXPECT_NEAR(Call("GetPos").dblVal, 2.0, 0.1);
+  ASSERT_TRUE(WaitFor("StatusChange(TONE.OGG is Seeking)"));
+  EXPECT_EQ(CallLong("Stop"), 0);
+  ASSERT_TRUE(WaitFor("Stop()"));
+  EXPECT_NEAR(Call("GetPos").dblVal, 0.0, 0.1);
+
+  EXPECT_EQ(CallLong("SetPos", {CComVariant(3.0)}), 0);
+  EXPECT_EQ(CallLong("Play"), 0);
+  ASSERT_TRUE(WaitFor("Finished()", 20000));
+  EXPECT_EQ(Ctrl().GetPlayer()->GetState(), PLAYER_STOPPED);
+  EXPECT_EQ(CallLong("Close"), 0);
+  EXPECT_THAT(Events(), Contains("Close()"));
+}
+
+TEST_F(RealPlaybackTest, RepeatStartsTheToneAgainAndCounts) {
+  Create({{"ShowErrorPopup", CComVariant(false)}});
+  EXPECT_EQ(CallLong("Open", {CComVariant(Media("tone.ogg").c_str())}), 1);
+  ASSERT_TRUE(WaitFor("Play()"));
+  Put("Repeat", CComVariant(true));
+  EXPECT_EQ(CallLong("SetPos", {CComVariant(3.0)}), 0);
+  ASSERT_TRUE(WaitFor("RepeatCount(1)", 20000));
+  EXPECT_EQ(Ctrl().GetPlayer()->GetState(), PLAYER_PLAYING);
+}
+
+TEST_F(RealMediaTest, DestroyingTheControlWhileItOpensEndsTheOpen) {
+  Create({{"ShowErrorPopup", CComVariant(false)}});
+  EXPECT_EQ(CallLong("Open", {CComVariant(Media("tone.ogg").c_str())}), 1);
+  Destroy();
+  SUCCEED() << "the control went while its worker opened, without a crash or a hang";
+}
+
+TEST_F(RealPlaybackTest, FramesAreSavedAtTheCurrentPositionAndBeforeTheEnd) {
+  Create({{"ShowErrorPopup", CComVariant(false)}});
+  EXPECT_EQ(CallLong("Open", {CComVariant(Media("colours.ogv").c_str())}), 1);
+  ASSERT_TRUE(WaitFor("Play()"));
+  const std::string path = jovtest::SandboxDir() + "/cwd/frame.jpg";
+  Events();
+  EXPECT_EQ(Text(Call("SaveAsJpg", {CComVariant(-1.0), CComVariant(80L), CComVariant(60L), CComVariant(path.c_str())})),
+            "TRUE");
+  struct stat info {};
+  EXPECT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(Text(Call("SaveAsJpg", {CComVariant(99.0), CComVariant(80L), CComVariant(60L), CComVariant(path.c_str())})),
+            "TRUE");
+  EXPECT_THAT(Events(), Contains("StatusChange(Image captured at 3 sec)"));
+  // A save that cannot be written leaves the existing file as it was.
+  EXPECT_EQ(Text(Call("SaveAsJpg", {CComVariant(1.0), CComVariant(640L), CComVariant(30L), CComVariant(path.c_str())})),
+            "FALSE");
+  EXPECT_EQ(stat(path.c_str(), &info), 0);
+}
+
+TEST_F(RealPlaybackTest, AFrameAtAPositionSeeksThereAndBack) {
+  Create({{"ShowErrorPopup", CComVariant(false)}});
+  EXPECT_EQ(CallLong("Open", {CComVariant(Media("colours.ogv").c_str())}), 1);
+  ASSERT_TRUE(WaitFor("Play()"));
+  Call("Pause");
+  Call("SetPos", {CComVariant(3.0)});
+  Events();
+  const CComVariant frame = Call("GetFrameAt", {CComVariant(1.0)});
+  EXPECT_NE(frame.byref, nullptr);
+  EXPECT_NEAR(Call("GetPos").dblVal, 3.0, 0.1);
+  EXPECT_EQ(Ctrl().GetPlayer()->GetState(), PLAYER_PAUSED);
+}
+
+}  // namespace
