@@ -110,37 +110,36 @@ void Dismiss(size_t levels) {
 }
 
 // Every tick while the right click is being handled: acts on the menu once it is up, and ends
-// the watch when it is done or when the click has been handled without a menu.
+// the watch when the menu is gone again or the click has been handled without a menu.
 void ProbeTick(HWND window, UINT, UINT_PTR id, DWORD) {
   MenuProbe* probe = t_probe;
   if (!probe || probe->finished) return;
   const std::vector<HWND> levels = plat::TrackedMenuWindows();
   if (levels.empty()) {
-    if (!HasInputLeft()) {
+    if (probe->seen || !HasInputLeft()) {
       probe->finished = true;
       KillTimer(window, id);
     }
     return;
   }
+  // What the last tick gave the menu is handled first.
+  if (HasInputLeft()) return;
   if (!probe->seen) {
     probe->seen = true;
     if (probe->menu) probe->listing = Describe(probe->menu);
-    if (!probe->choose || !probe->menu || !FindPath(probe->menu, *probe->choose, probe->path)) {
-      probe->finished = true;
-      KillTimer(window, id);
-      Dismiss(levels.size());
-      return;
-    }
+    if (!probe->choose || !probe->menu || !FindPath(probe->menu, *probe->choose, probe->path)) probe->path.clear();
+  }
+  if (probe->path.empty() || probe->chosen) {
+    // Escape goes to the focused window; while something else holds the focus (a dialog the
+    // control opened meanwhile) the menu may still be up at the next tick, which tries again.
+    Dismiss(levels.size());
+    return;
   }
   // One level per tick: a submenu opens as its own window after its item is pressed.
   if (levels.size() < probe->opened + 1) return;
   Press(levels[probe->opened], probe->path[probe->opened]);
   ++probe->opened;
-  if (probe->opened == probe->path.size()) {
-    probe->chosen = true;
-    probe->finished = true;
-    KillTimer(window, id);
-  }
+  probe->chosen = probe->opened == probe->path.size();
 }
 
 LRESULT HookProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
