@@ -234,6 +234,16 @@ TEST_F(ProgramTest, TheErrorDialogIsListedAndClosedByItsButton) {
   EXPECT_EQ(child.Finish(), 0);
 }
 
+TEST_F(ProgramTest, TheSdlPresenterShowsTheContainerOnAnXServer) {
+  if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb): no X server to test on";
+  const Result result = Start({"--quit-after", "1", "--screenshot", "sdl.png"}, "",
+                              "JOV_DISPLAY=sdl xvfb-run -a -s '-screen 0 1024x768x24'");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err.find("shown headless"), std::string::npos) << "the SDL presenter opened: " << result.err;
+  EXPECT_EQ(ReadFile(jovtest::SandboxDir() + "/sdl.png").substr(1, 3), "PNG");
+}
+
 TEST_F(ProgramTest, AClipPlaysToTheEndWithItsEventsAndASnapshot) {
   const std::filesystem::path tool =
       std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "tools" / "make-test-media.sh";
