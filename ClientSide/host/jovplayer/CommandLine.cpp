@@ -15,18 +15,19 @@ bool EndsWithIgnoringCase(const std::string& text, const char* suffix) {
   return text.size() > tail.size() && plat::EqualsIgnoringCase(text.substr(text.size() - tail.size()), tail);
 }
 
-// "WxH" with both sides 1 to 16384.
+// "WxH" with both sides 1 to 16384, digits only.
 bool ParseSize(const std::string& text, int& width, int& height) {
   const size_t x = text.find_first_of("xX");
   if (x == std::string::npos || x == 0 || x + 1 == text.size()) return false;
-  char* end = nullptr;
-  const long w = std::strtol(text.c_str(), &end, 10);
-  if (end != text.c_str() + x) return false;
-  const long h = std::strtol(text.c_str() + x + 1, &end, 10);
-  if (*end != '\0' || text[x + 1] == '-' || text[x + 1] == '+' || text[0] == '-' || text[0] == '+') return false;
-  if (w < 1 || h < 1 || w > 16384 || h > 16384) return false;
-  width = static_cast<int>(w);
-  height = static_cast<int>(h);
+  const std::string sides[] = {text.substr(0, x), text.substr(x + 1)};
+  long values[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    if (sides[i].find_first_not_of("0123456789") != std::string::npos || sides[i].size() > 5) return false;
+    values[i] = std::strtol(sides[i].c_str(), nullptr, 10);
+    if (values[i] < 1 || values[i] > 16384) return false;
+  }
+  width = static_cast<int>(values[0]);
+  height = static_cast<int>(values[1]);
   return true;
 }
 

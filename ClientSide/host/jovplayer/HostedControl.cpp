@@ -1,10 +1,8 @@
 #include "host/jovplayer/HostedControl.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <map>
 
-#include "host/jovplayer/JsonVariant.h"
 #include "platform/com/AutomationErrors.h"
 #include "platform/com/MemoryPropertyBag.h"
 #include "platform/com/Persistence.h"

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "host/jovplayer/CommandLine.h"
 #include "host/jovplayer/EventSink.h"
 #include "platform/com/ComPtr.h"

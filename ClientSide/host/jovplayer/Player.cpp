@@ -14,7 +14,6 @@
 #include "host/jovplayer/RequestReader.h"
 #include "platform/com/ObjBase.h"
 #include "platform/display/Presenter.h"
-#include "platform/display/PresenterTable.h"
 #include "platform/ui/MessageApi.h"
 
 namespace jovplayer {
