@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include <cairo/cairo.h>
 #include <nlohmann/json.hpp>
 
 #include "core/CoreTestSupport.h"
@@ -232,6 +234,41 @@ TEST_F(ProgramTest, TheErrorDialogIsListedAndClosedByItsButton) {
   child.Send(4, {"host", "windows"});
   EXPECT_TRUE(findDialog(child.Reply(4)["data"]).is_null()) << "the button closed the dialog";
   EXPECT_EQ(child.Finish(), 0);
+}
+
+// The rows of two PNG files of one size that differ; empty when either does not load.
+std::vector<int> DifferingRows(const std::string& a, const std::string& b, int& height) {
+  cairo_surface_t* first = cairo_image_surface_create_from_png(a.c_str());
+  cairo_surface_t* second = cairo_image_surface_create_from_png(b.c_str());
+  std::vector<int> rows;
+  height = cairo_image_surface_get_height(first);
+  const int width = cairo_image_surface_get_width(first);
+  if (cairo_surface_status(first) == CAIRO_STATUS_SUCCESS && cairo_surface_status(second) == CAIRO_STATUS_SUCCESS &&
+      width == cairo_image_surface_get_width(second) && height == cairo_image_surface_get_height(second)) {
+    const int stride = cairo_image_surface_get_stride(first);
+    const unsigned char* p = cairo_image_surface_get_data(first);
+    const unsigned char* q = cairo_image_surface_get_data(second);
+    for (int y = 0; y < height; ++y)
+      if (!std::equal(p + y * stride, p + y * stride + width * 4, q + y * stride)) rows.push_back(y);
+  }
+  cairo_surface_destroy(first);
+  cairo_surface_destroy(second);
+  return rows;
+}
+
+TEST_F(ProgramTest, TheScreenshotShowsTheControlBarAlongTheBottom) {
+  const Result with = Start({"--headless", "--quit-after", "0.5", "--screenshot", "bar.png"});
+  const Result without =
+      Start({"--headless", "--quit-after", "0.5", "--screenshot", "nobar.png", "--param", "ShowControlBar=0"});
+  ASSERT_EQ(with.status, 0) << with.err;
+  ASSERT_EQ(without.status, 0) << without.err;
+  int height = 0;
+  const std::vector<int> rows =
+      DifferingRows(jovtest::SandboxDir() + "/bar.png", jovtest::SandboxDir() + "/nobar.png", height);
+  ASSERT_FALSE(rows.empty()) << "the bar shows in one picture only";
+  // The bar is the control's bottom 16 pixels; the window's frame lies below it.
+  EXPECT_GE(rows.front(), height - 16 - 8);
+  EXPECT_GE(rows.size(), 10u);
 }
 
 TEST_F(ProgramTest, TheSdlPresenterShowsTheContainerOnAnXServer) {
