@@ -1,13 +1,28 @@
-#include <cstdio>
+#include <unistd.h>
 
-// The container grows with the control; for now it says what it can do.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/jovplayer/CommandLine.h"
+#include "host/jovplayer/Player.h"
+
 int main(int argc, char** argv) {
-  (void)argc;
-  (void)argv;
-  std::printf(
-      "jovplayer: the container of the JOVPlayer1 control.\n"
-      "This build holds the platform layer (windows, drawing, presenters, settings, files,\n"
-      "network) and the control's trace log, resources, fetcher and proxy discovery; playing\n"
-      "media comes with the control. Settings can be edited with jovreg (see README).\n");
-  return 0;
+  using namespace jovplayer;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  PlayerOptions options;
+  std::string error;
+  switch (ParseCommandLine(args, options, error)) {
+    case CommandLineResult::Help:
+      std::fputs(UsageText(), stdout);
+      return kExitOk;
+    case CommandLineResult::Version:
+      return PrintVersion(PlayerClass());
+    case CommandLineResult::Bad:
+      std::fprintf(stderr, "jovplayer: %s\n%s", error.c_str(), UsageText());
+      return kExitUsage;
+    case CommandLineResult::Run:
+      break;
+  }
+  return RunPlayer(options, PlayerClass(), STDIN_FILENO, stdout);
 }

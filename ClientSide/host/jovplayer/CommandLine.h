@@ -1,0 +1,44 @@
+#pragma once
+// The container's command line: what it parses into, the usage text and the exit statuses. Pure
+// functions of their arguments (the page test asks the file system); any thread.
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace jovplayer {
+
+// The process's exit statuses.
+constexpr int kExitOk = 0;
+constexpr int kExitUsage = 1;          // a bad command line or environment value
+constexpr int kExitNoControl = 2;      // the control cannot be created
+
+constexpr int kDefaultWidth = 480;
+constexpr int kDefaultHeight = 360;
+
+using PageParameter = std::pair<std::string, std::string>;
+
+struct PlayerOptions {
+  std::string locator;   // becomes MediaURL; empty when a page or nothing was given
+  std::string pagePath;  // a local .html/.htm file
+  std::vector<PageParameter> params;  // from --param, in order
+  int width = 0;         // from --size; 0 when not given
+  int height = 0;
+  bool headless = false;
+  bool events = false;
+  bool ipc = false;
+  std::string screenshot;
+  double quitAfterSeconds = -1;  // negative: never
+  bool exitOnFinished = false;
+};
+
+enum class CommandLineResult { Run, Help, Version, Bad };
+
+// Fills `options`; for Bad, `error` says what was wrong.
+CommandLineResult ParseCommandLine(const std::vector<std::string>& args, PlayerOptions& options, std::string& error);
+
+// An existing regular file whose name ends in .html or .htm, in any case.
+bool IsPageFile(const std::string& path);
+
+const char* UsageText();
+
+}  // namespace jovplayer

@@ -1,0 +1,127 @@
+#include "host/jovplayer/ContainerWindow.h"
+
+#include <cmath>
+#include <memory>
+#include <mutex>
+
+#include "platform/display/SurfacePng.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/MessageApi.h"
+#include "platform/ui/Painting.h"
+#include "platform/ui/SystemMetrics.h"
+#include "platform/ui/Timers.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowApi.h"
+#include "platform/ui/WindowClass.h"
+#include "platform/ui/WindowStyles.h"
+#include "platform/ui/WindowSystem.h"
+
+namespace jovplayer {
+namespace {
+
+constexpr const char* kClassName = "JovPlayerContainer";
+constexpr UINT_PTR kQuitTimer = 1;
+constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+
+bool RegisterContainerClass(WNDPROC procedure) {
+  if (plat::FindWindowClass(kClassName)) return true;
+  WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = procedure;
+  windowClass.lpszClassName = kClassName;
+  return RegisterClassA(&windowClass) != 0;
+}
+
+CSize FrameSizeFor(const CSize& client) {
+  CRect rect(0, 0, client.cx, client.cy);
+  AdjustWindowRectEx(&rect, kStyle, FALSE, 0);
+  return rect.Size();
+}
+
+}  // namespace
+
+ContainerWindow::~ContainerWindow() { Destroy(); }
+
+BOOL ContainerWindow::Create(const CSize& client, const std::string& title, ContainerCallbacks callbacks) {
+  if (!RegisterContainerClass(&ContainerWindow::WindowProcedure)) return FALSE;
+  m_callbacks = std::move(callbacks);
+  const CSize frame = FrameSizeFor(client);
+  m_window = CreateWindowExA(0, kClassName, title.c_str(), kStyle, 0, 0, frame.cx, frame.cy, nullptr, nullptr,
+                             nullptr, nullptr);
+  if (!m_window) return FALSE;
+  SetWindowLongPtrA(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  ShowWindow(m_window, SW_SHOW);
+  return TRUE;
+}
+
+HWND ContainerWindow::ControlWindow() const { return m_window ? GetWindow(m_window, GW_CHILD) : nullptr; }
+
+BOOL ContainerWindow::ResizeClient(const CSize& client) {
+  if (!m_window || client.cx < 1 || client.cy < 1) return FALSE;
+  const CSize frame = FrameSizeFor(client);
+  return SetWindowPos(m_window, nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER);
+}
+
+BOOL ContainerWindow::QuitAfter(double seconds) {
+  const double ms = std::ceil(seconds * 1000.0);
+  if (!m_window || ms > 0x7FFFFFFF) return FALSE;
+  return SetTimer(m_window, kQuitTimer, static_cast<UINT>(ms), nullptr) != 0;
+}
+
+BOOL ContainerWindow::WriteScreenshot(const std::string& path) const {
+  if (!m_window) return FALSE;
+  // What is still invalid is painted first, so the picture is what the screen shows next.
+  UpdateWindow(m_window);
+  std::shared_ptr<plat::Surface> surface;
+  {
+    plat::WindowSystem& system = plat::WindowSystem::Instance();
+    auto lock = system.Lock();
+    if (plat::Window* window = system.Find(m_window)) surface = window->surface;
+  }
+  if (!surface) return FALSE;
+  std::lock_guard<std::recursive_mutex> pixels(surface->Mutex());
+  return plat::WriteSurfacePng(*surface, path);
+}
+
+void ContainerWindow::Destroy() {
+  if (!m_window) return;
+  HWND window = m_window;
+  m_window = nullptr;
+  SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+  DestroyWindow(window);
+}
+
+LRESULT ContainerWindow::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = reinterpret_cast<ContainerWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  if (!self) return DefWindowProcA(window, message, wParam, lParam);
+  return self->Handle(message, wParam, lParam);
+}
+
+LRESULT ContainerWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SIZE:
+      if (m_callbacks.sized) m_callbacks.sized(CSize(LOWORD(lParam), HIWORD(lParam)));
+      return 0;
+    case WM_SETFOCUS:
+      // The container has nothing to type into; the keys belong to the control.
+      if (HWND control = ControlWindow()) SetFocus(control);
+      return 0;
+    case WM_TIMER:
+      if (wParam == kQuitTimer) {
+        KillTimer(m_window, kQuitTimer);
+        PostQuitMessage(0);
+      } else if (wParam == kRequestRetryTimer && m_callbacks.retry) {
+        m_callbacks.retry();
+      }
+      return 0;
+    case WM_CLOSE:
+      PostQuitMessage(0);
+      return 0;
+    case WM_JOV_REQUEST:
+      if (m_callbacks.request) m_callbacks.request();
+      return 0;
+    default:
+      return DefWindowProcA(m_window, message, wParam, lParam);
+  }
+}
+
+}  // namespace jovplayer

@@ -1,0 +1,54 @@
+#pragma once
+// The container's top-level window: the control sits in its client area and follows its size;
+// it receives the requests the standard-input thread posts (also while a modal loop of the
+// control runs, since posted messages flow through every nested loop) and the quit timer. Made,
+// used and destroyed on the UI thread; the window posts are the only thing other threads do.
+#include <functional>
+#include <string>
+
+#include "platform/core/Geometry.h"
+#include "platform/core/Types.h"
+#include "platform/ui/Messages.h"
+
+namespace jovplayer {
+
+// Posted by the standard-input thread: one request line is waiting, or standard input ended.
+constexpr UINT WM_JOV_REQUEST = 0x8000 + 1;
+// The container's timer that retries requests put off while input was on its way.
+constexpr UINT_PTR kRequestRetryTimer = 2;
+
+struct ContainerCallbacks {
+  std::function<void(const CSize&)> sized;  // the client area has a new size
+  std::function<void()> request;            // WM_JOV_REQUEST
+  std::function<void()> retry;              // kRequestRetryTimer
+};
+
+class ContainerWindow {
+ public:
+  ContainerWindow() = default;
+  ~ContainerWindow();
+  ContainerWindow(const ContainerWindow&) = delete;
+  ContainerWindow& operator=(const ContainerWindow&) = delete;
+
+  // A visible window whose client area is `client` large. FALSE when it cannot be made.
+  BOOL Create(const CSize& client, const std::string& title, ContainerCallbacks callbacks);
+  HWND Handle() const { return m_window; }
+  // The control's window: the container's first child.
+  HWND ControlWindow() const;
+  // Gives the client area a new size (the control follows through `sized`).
+  BOOL ResizeClient(const CSize& client);
+  // Quits the message loop after `seconds`.
+  BOOL QuitAfter(double seconds);
+  // The window as the screen would show it, frame included, as a PNG file.
+  BOOL WriteScreenshot(const std::string& path) const;
+  void Destroy();
+
+ private:
+  static LRESULT WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+  HWND m_window = nullptr;
+  ContainerCallbacks m_callbacks;
+};
+
+}  // namespace jovplayer

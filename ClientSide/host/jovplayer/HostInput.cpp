@@ -1,0 +1,75 @@
+#include "host/jovplayer/HostInput.h"
+
+#include "platform/ui/MessageApi.h"
+#include "platform/ui/ModalLoop.h"
+#include "platform/ui/WindowApi.h"
+
+namespace jovplayer {
+namespace {
+
+plat::ScreenInput MouseInput(HWND window, CPoint client, plat::InputKind kind, plat::MouseButton button) {
+  POINT point{client.x, client.y};
+  ClientToScreen(window, &point);
+  plat::ScreenInput input;
+  input.kind = kind;
+  input.screen = CPoint(point.x, point.y);
+  input.button = button;
+  return input;
+}
+
+}  // namespace
+
+bool HasInputLeft() {
+  MSG message{};
+  return PeekMessageA(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE) ||
+         PeekMessageA(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE);
+}
+
+void WaitForInputTaken() {
+  plat::RunModalLoop([] { return !HasInputLeft(); });
+}
+
+void SendMouse(HWND window, CPoint client, MouseAction action) {
+  using plat::InputKind;
+  using plat::MouseButton;
+  // The pointer goes where the button acts first, as a hand moves before it presses.
+  plat::DeliverScreenInput(MouseInput(window, client, InputKind::MouseMove, MouseButton::None));
+  switch (action) {
+    case MouseAction::Move:
+      break;
+    case MouseAction::LeftDown:
+      plat::DeliverScreenInput(MouseInput(window, client, InputKind::ButtonDown, MouseButton::Left));
+      break;
+    case MouseAction::LeftUp:
+      plat::DeliverScreenInput(MouseInput(window, client, InputKind::ButtonUp, MouseButton::Left));
+      break;
+    case MouseAction::RightDown:
+      plat::DeliverScreenInput(MouseInput(window, client, InputKind::ButtonDown, MouseButton::Right));
+      break;
+    case MouseAction::RightUp:
+      plat::DeliverScreenInput(MouseInput(window, client, InputKind::ButtonUp, MouseButton::Right));
+      break;
+  }
+  WaitForInputTaken();
+}
+
+void SendClick(HWND window, CPoint client, plat::MouseButton button, int count) {
+  plat::DeliverScreenInput(MouseInput(window, client, plat::InputKind::MouseMove, plat::MouseButton::None));
+  for (int i = 0; i < count; ++i) {
+    plat::DeliverScreenInput(MouseInput(window, client, plat::InputKind::ButtonDown, button));
+    plat::DeliverScreenInput(MouseInput(window, client, plat::InputKind::ButtonUp, button));
+  }
+  WaitForInputTaken();
+}
+
+void SendKey(UINT virtualKey) {
+  plat::ScreenInput input;
+  input.kind = plat::InputKind::KeyDown;
+  input.virtualKey = virtualKey;
+  plat::DeliverScreenInput(input);
+  input.kind = plat::InputKind::KeyUp;
+  plat::DeliverScreenInput(input);
+  WaitForInputTaken();
+}
+
+}  // namespace jovplayer

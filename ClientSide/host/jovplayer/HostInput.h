@@ -1,0 +1,23 @@
+#pragma once
+// Input the container gives the way a user at the screen would: mouse input at a point of a
+// window's client area and keys to the focused window go through the window system's screen
+// input (hit-testing, capture, double clicks), and the call returns once the UI thread has
+// taken and handled all of it, so whatever it caused has happened. UI thread only.
+#include "platform/core/Geometry.h"
+#include "platform/display/ScreenInput.h"
+
+namespace jovplayer {
+
+enum class MouseAction { Move, LeftDown, LeftUp, RightDown, RightUp };
+
+void SendMouse(HWND window, CPoint client, MouseAction action);
+// `count` clicks in a row (2: a double click).
+void SendClick(HWND window, CPoint client, plat::MouseButton button, int count);
+// Key down and up of a virtual key.
+void SendKey(UINT virtualKey);
+// Runs the thread's messages until no mouse or key input is left for it.
+void WaitForInputTaken();
+// Whether mouse or key input is still waiting in the calling thread's queue.
+bool HasInputLeft();
+
+}  // namespace jovplayer

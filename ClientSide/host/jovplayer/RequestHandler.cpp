@@ -1,0 +1,193 @@
+#include "host/jovplayer/RequestHandler.h"
+
+#include <vector>
+
+#include "host/jovplayer/HostInput.h"
+#include "host/jovplayer/HostMenu.h"
+#include "host/jovplayer/HostWindows.h"
+#include "host/jovplayer/JsonVariant.h"
+#include "platform/com/OleObject.h"
+#include "platform/ui/MessageApi.h"
+#include "platform/ui/Timers.h"
+#include "platform/ui/WindowApi.h"
+
+namespace jovplayer {
+namespace {
+
+constexpr UINT kRetryMs = 10;
+
+CommandResult Fail(std::string error) { return CommandResult{nullptr, std::move(error)}; }
+
+bool IsInt(const nlohmann::json& value) { return value.is_number_integer(); }
+
+// The arguments after the command's words, checked against a count.
+bool HasArgs(const nlohmann::json& command, size_t first, size_t count) { return command.size() == first + count; }
+
+std::optional<MouseAction> MouseActionNamed(const std::string& name) {
+  static constexpr struct {
+    const char* name;
+    MouseAction action;
+  } kActions[] = {{"move", MouseAction::Move},       {"ldown", MouseAction::LeftDown}, {"lup", MouseAction::LeftUp},
+                  {"rdown", MouseAction::RightDown}, {"rup", MouseAction::RightUp}};
+  for (const auto& entry : kActions)
+    if (name == entry.name) return entry.action;
+  return std::nullopt;
+}
+
+}  // namespace
+
+void RequestHandler::OnRequestPosted() {
+  // After a quit the run only winds down: the requests still posted are not served.
+  if (m_quitting) return;
+  // Posted messages come before input, so a request served now would overtake the input the
+  // running request just gave (or the menu it is choosing from). Once that is done, a request
+  // that arrives is served, also inside a modal loop the running request opened.
+  if (m_running > 0 && (HasInputLeft() || IsMenuProbeRunning())) {
+    ++m_deferred;
+    SetTimer(m_window.Handle(), kRequestRetryTimer, kRetryMs, nullptr);
+    return;
+  }
+  std::optional<std::string> line = m_lines();
+  if (!line) return;
+  // The end of the requests ends the run, and every modal loop that is open with it.
+  if (line->empty()) {
+    m_quitting = true;
+    PostQuitMessage(0);
+  } else {
+    Serve(*line);
+  }
+}
+
+void RequestHandler::OnRetry() {
+  KillTimer(m_window.Handle(), kRequestRetryTimer);
+  for (; m_deferred > 0; --m_deferred) PostMessageA(m_window.Handle(), WM_JOV_REQUEST, 0, 0);
+}
+
+void RequestHandler::Serve(const std::string& line) {
+  nlohmann::json request = nlohmann::json::parse(line, nullptr, false);
+  nlohmann::json id = nullptr;
+  CommandResult result;
+  if (request.is_discarded() || !request.is_object()) {
+    result = Fail("not a JSON object: " + line);
+  } else {
+    if (request.contains("request_id")) id = request["request_id"];
+    const auto command = request.find("command");
+    if (command == request.end() || !command->is_array() || command->empty() || !(*command)[0].is_string()) {
+      result = Fail("a request needs \"command\": [NAME, ARG...]");
+    } else {
+      ++m_running;
+      result = Run(*command);
+      --m_running;
+    }
+  }
+  nlohmann::json reply = {{"request_id", id}, {"error", result.error.empty() ? "success" : result.error}};
+  if (result.error.empty()) reply["data"] = result.data;
+  m_out.Write(reply);
+}
+
+CommandResult RequestHandler::Run(const nlohmann::json& command) {
+  const std::string& name = command[0].get_ref<const std::string&>();
+  if (name == "host") return RunHost(command);
+  return RunMember(command);
+}
+
+CommandResult RequestHandler::RunMember(const nlohmann::json& command) {
+  const std::string& name = command[0].get_ref<const std::string&>();
+  CallKind kind = CallKind::Method;
+  std::string member = name;
+  size_t first = 1;
+  if (name == "get_property" || name == "set_property") {
+    kind = name == "get_property" ? CallKind::PropertyGet : CallKind::PropertyPut;
+    const size_t wanted = kind == CallKind::PropertyGet ? 2 : 3;
+    if (command.size() != wanted || !command[1].is_string())
+      return Fail(kind == CallKind::PropertyGet ? "wrong arguments: [\"get_property\", NAME]"
+                                                : "wrong arguments: [\"set_property\", NAME, VALUE]");
+    member = command[1].get<std::string>();
+    first = 2;
+  }
+  std::vector<CComVariant> args;
+  for (size_t i = first; i < command.size(); ++i) {
+    CComVariant value;
+    if (!JsonToVariant(command[i], value))
+      return Fail("wrong arguments: argument " + std::to_string(i - first + 1) + " of " + member +
+                  " is not a number, string, boolean or null");
+    args.push_back(std::move(value));
+  }
+  CComVariant result;
+  std::string error;
+  if (FAILED(m_control.Call(kind, member, args, result, error))) return Fail(error);
+  return CommandResult{kind == CallKind::PropertyPut ? nlohmann::json(nullptr) : VariantToJson(result), {}};
+}
+
+CommandResult RequestHandler::RunHost(const nlohmann::json& command) {
+  if (command.size() < 2 || !command[1].is_string()) return Fail("wrong arguments: [\"host\", WHAT, ...]");
+  const std::string& what = command[1].get_ref<const std::string&>();
+  HWND control = m_window.ControlWindow();
+  auto point = [&](size_t at) { return CPoint(command[at].get<int>(), command[at + 1].get<int>()); };
+
+  if (what == "click" || what == "rclick" || what == "dblclick") {
+    if (!HasArgs(command, 2, 2) || !IsInt(command[2]) || !IsInt(command[3]))
+      return Fail("wrong arguments: [\"host\", \"" + what + "\", X, Y]");
+    SendClick(control, point(2), what == "rclick" ? plat::MouseButton::Right : plat::MouseButton::Left,
+              what == "dblclick" ? 2 : 1);
+    return CommandResult{true, {}};
+  }
+  if (what == "mouse") {
+    std::optional<MouseAction> action;
+    if (HasArgs(command, 2, 3) && command[2].is_string()) action = MouseActionNamed(command[2].get<std::string>());
+    if (!action || !IsInt(command[3]) || !IsInt(command[4]))
+      return Fail("wrong arguments: [\"host\", \"mouse\", \"move\"|\"ldown\"|\"lup\"|\"rdown\"|\"rup\", X, Y]");
+    SendMouse(control, point(3), *action);
+    return CommandResult{true, {}};
+  }
+  if (what == "key") {
+    if (!HasArgs(command, 2, 1) || !IsInt(command[2]) || command[2].get<int>() < 1 || command[2].get<int>() > 254)
+      return Fail("wrong arguments: [\"host\", \"key\", VK] with VK 1 to 254");
+    SendKey(command[2].get<UINT>());
+    return CommandResult{true, {}};
+  }
+  if (what == "menu") {
+    if (HasArgs(command, 2, 0)) return CommandResult{ListContextMenu(control), {}};
+    if (!HasArgs(command, 2, 1) || !IsInt(command[2])) return Fail("wrong arguments: [\"host\", \"menu\", ID]");
+    return CommandResult{ChooseContextMenuItem(control, command[2].get<UINT>()), {}};
+  }
+  if (what == "windows") {
+    if (!HasArgs(command, 2, 0)) return Fail("wrong arguments: [\"host\", \"windows\"]");
+    return CommandResult{ListWindows(), {}};
+  }
+  if (what == "press") {
+    if (!HasArgs(command, 2, 2) || !command[2].is_string() || !command[3].is_string())
+      return Fail("wrong arguments: [\"host\", \"press\", TITLE, TEXT]");
+    std::string error;
+    if (!PressButton(command[2].get<std::string>(), command[3].get<std::string>(), error)) return Fail(error);
+    return CommandResult{true, {}};
+  }
+  if (what == "properties") {
+    if (!HasArgs(command, 2, 0)) return Fail("wrong arguments: [\"host\", \"properties\"]");
+    const HRESULT hr = m_control.DoVerb(OLEIVERB_PROPERTIES, m_window.Handle());
+    if (FAILED(hr)) return Fail("the properties verb failed: HRESULT " + std::to_string(hr));
+    return CommandResult{true, {}};
+  }
+  if (what == "resize") {
+    if (!HasArgs(command, 2, 2) || !IsInt(command[2]) || !IsInt(command[3]) ||
+        !m_window.ResizeClient(CSize(command[2].get<int>(), command[3].get<int>())))
+      return Fail("wrong arguments: [\"host\", \"resize\", W, H] with W and H in pixels");
+    return CommandResult{true, {}};
+  }
+  if (what == "screenshot") {
+    if (!HasArgs(command, 2, 1) || !command[2].is_string())
+      return Fail("wrong arguments: [\"host\", \"screenshot\", PATH]");
+    if (!m_window.WriteScreenshot(command[2].get<std::string>()))
+      return Fail("cannot write " + command[2].get<std::string>());
+    return CommandResult{true, {}};
+  }
+  if (what == "quit") {
+    if (!HasArgs(command, 2, 0)) return Fail("wrong arguments: [\"host\", \"quit\"]");
+    m_quitting = true;
+    PostQuitMessage(0);
+    return CommandResult{true, {}};
+  }
+  return Fail("unknown command host " + what);
+}
+
+}  // namespace jovplayer

@@ -1,0 +1,301 @@
+// The jovplayer program itself, started as a child process in the test's sandbox (its own
+// registry): exit statuses, self-registration of the control library, a page file, and a clip
+// played to the end.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <cairo/cairo.h>
+#include <nlohmann/json.hpp>
+
+#include "core/CoreTestSupport.h"
+#include "support/TestSandbox.h"
+
+namespace {
+
+using nlohmann::json;
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+  std::vector<json> lines;  // the JSON lines of standard output
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::string Quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// Runs jovplayer with `args`, `input` on its standard input, and `environment` (NAME=VALUE
+// words) added; waits for it.
+Result Start(const std::vector<std::string>& args, const std::string& input = "", const std::string& environment = "") {
+  const std::string dir = jovtest::SandboxDir();
+  std::ofstream(dir + "/in.txt", std::ios::binary) << input;
+  std::string command = "cd " + Quoted(dir) + " && " + environment + " " + Quoted(jovtest::ProgramDir() + "/jovplayer");
+  for (const std::string& arg : args) command += " " + Quoted(arg);
+  command += " < in.txt > out.txt 2> err.txt";
+  const int raw = std::system(command.c_str());
+  Result result;
+  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  result.out = ReadFile(dir + "/out.txt");
+  result.err = ReadFile(dir + "/err.txt");
+  std::istringstream lines(result.out);
+  for (std::string line; std::getline(lines, line);) {
+    json parsed = json::parse(line, nullptr, false);
+    if (!parsed.is_discarded()) result.lines.push_back(parsed);
+  }
+  return result;
+}
+
+std::string Request(int id, const json& command) { return json{{"command", command}, {"request_id", id}}.dump() + "\n"; }
+
+const json* ReplyTo(const Result& result, int id) {
+  for (const json& line : result.lines)
+    if (line.contains("request_id") && line["request_id"] == id) return &line;
+  return nullptr;
+}
+
+// A container the test talks to while it runs: requests are written one at a time and the
+// lines it prints are read as they come.
+class Child {
+ public:
+  explicit Child(const std::vector<std::string>& args) {
+    int input[2];
+    int output[2];
+    EXPECT_EQ(pipe(input), 0);
+    EXPECT_EQ(pipe(output), 0);
+    const std::string program = jovtest::ProgramDir() + "/jovplayer";
+    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    m_pid = fork();
+    if (m_pid == 0) {
+      dup2(input[0], STDIN_FILENO);
+      dup2(output[1], STDOUT_FILENO);
+      close(input[1]);
+      close(output[0]);
+      execv(program.c_str(), argv.data());
+      _exit(127);
+    }
+    close(input[0]);
+    close(output[1]);
+    m_in = input[1];
+    m_out = output[0];
+  }
+  ~Child() {
+    if (m_in >= 0) close(m_in);
+    close(m_out);
+    if (m_pid > 0) waitpid(m_pid, nullptr, 0);
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  void Send(int id, const json& command) {
+    const std::string line = Request(id, command);
+    EXPECT_EQ(write(m_in, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  }
+  // Reads lines until one matches; null when the output ends first. The test's watchdog bounds
+  // the wait.
+  json WaitFor(const std::function<bool(const json&)>& wanted) {
+    for (;;) {
+      size_t newline;
+      while ((newline = m_pending.find('\n')) != std::string::npos) {
+        json line = json::parse(m_pending.substr(0, newline), nullptr, false);
+        m_pending.erase(0, newline + 1);
+        if (!line.is_discarded() && wanted(line)) return line;
+      }
+      char buffer[4096];
+      const ssize_t got = read(m_out, buffer, sizeof buffer);
+      if (got <= 0) return nullptr;
+      m_pending.append(buffer, static_cast<size_t>(got));
+    }
+  }
+  json Reply(int id) {
+    return WaitFor([id](const json& line) { return line.contains("request_id") && line["request_id"] == id; });
+  }
+  // Ends the input and gives the exit status.
+  int Finish() {
+    close(m_in);
+    m_in = -1;
+    int status = 0;
+    waitpid(m_pid, &status, 0);
+    m_pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  pid_t m_pid = -1;
+  int m_in = -1;
+  int m_out = -1;
+  std::string m_pending;
+};
+
+class ProgramTest : public coretest::WatchedTest {};
+
+TEST_F(ProgramTest, ExitStatusesFollowTheCommandLineAndTheEnvironment) {
+  const struct {
+    std::vector<std::string> args;
+    const char* environment;
+    int status;
+    const char* says;  // in standard output, or in standard error for failures
+  } cases[] = {
+      {{"--help"}, "", 0, "usage: jovplayer"},
+      {{"--version"}, "", 0, "version"},
+      {{"--bogus"}, "", 1, "unknown option --bogus"},
+      {{"--size", "10"}, "", 1, "--size"},
+      {{"a.mp4", "b.mp4"}, "", 1, "only one"},
+      {{"--quit-after", "0"}, "JOV_DISPLAY=bogus", 1, "JOV_DISPLAY"},
+  };
+  for (const auto& entry : cases) {
+    SCOPED_TRACE(entry.args.front());
+    const Result result = Start(entry.args, "", entry.environment);
+    EXPECT_EQ(result.status, entry.status);
+    const std::string& text = entry.status == 0 ? result.out : result.err;
+    EXPECT_NE(text.find(entry.says), std::string::npos) << text;
+  }
+}
+
+TEST_F(ProgramTest, AFreshRegistryGetsTheLibraryRegisteredOnceAndSaysSo) {
+  const std::string input = Request(1, {"get_property", "ShowControlBar"});
+  const Result first = Start({"--ipc", "--headless"}, input);
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_NE(first.err.find("is not registered"), std::string::npos) << first.err;
+  ASSERT_TRUE(ReplyTo(first, 1));
+  EXPECT_EQ(*ReplyTo(first, 1), (json{{"request_id", 1}, {"error", "success"}, {"data", true}}));
+  const Result second = Start({"--ipc", "--headless"}, input);
+  EXPECT_EQ(second.status, 0);
+  EXPECT_EQ(second.err.find("is not registered"), std::string::npos) << second.err;
+}
+
+TEST_F(ProgramTest, APageGivesTheControlItsSizeAndParameters) {
+  const std::string page = jovtest::SandboxDir() + "/page.html";
+  std::ofstream(page) << "<object classid=\"JOVPlayer1.JOVPlayer1Ctrl.1\" width=\"300\" height=\"200\">"
+                         "<param name=\"CompanyName\" value=\"A &amp; B &lt;C&gt;\">"
+                         "<param name=\"Repeat\" value=\"1\"></object>";
+  const std::string input = Request(1, {"get_property", "CompanyName"}) + Request(2, {"get_property", "Repeat"}) +
+                            Request(3, {"host", "windows"});
+  const Result paged = Start({"--ipc", "--headless", page, "--param", "Repeat=0"}, input);
+  ASSERT_EQ(paged.status, 0) << paged.err;
+  ASSERT_TRUE(ReplyTo(paged, 3)) << paged.out;
+  EXPECT_EQ((*ReplyTo(paged, 1))["data"], "A & B <C>");
+  EXPECT_EQ((*ReplyTo(paged, 2))["data"], false) << "--param comes after the page's parameters";
+  const Result plain = Start({"--ipc", "--headless", "--size", "480x360"}, Request(3, {"host", "windows"}));
+  ASSERT_TRUE(ReplyTo(plain, 3)) << plain.out;
+  auto width = [](const json& reply) {
+    for (const json& window : reply["data"])
+      if (window["title"] == "jovplayer") return window["rect"][2].get<int>() - window["rect"][0].get<int>();
+    return -1;
+  };
+  EXPECT_EQ(width(*ReplyTo(plain, 3)) - width(*ReplyTo(paged, 3)), 480 - 300);
+}
+
+TEST_F(ProgramTest, TheErrorDialogIsListedAndClosedByItsButton) {
+  Child child({"--ipc", "--headless"});
+  child.Send(1, {"Open", "missing.mp4"});
+  EXPECT_EQ(child.Reply(1)["data"], 1);
+  const json error = child.WaitFor([](const json& line) { return line.contains("event") && line["event"] == "Errors"; });
+  ASSERT_FALSE(error.is_null());
+  // The dialog's text is the error's; the window that holds it is the dialog.
+  auto findDialog = [&](const json& windows) -> json {
+    for (const json& window : windows)
+      for (const json& control : window["controls"])
+        if (control["text"] == error["args"][1]) return window;
+    return nullptr;
+  };
+  child.Send(2, {"host", "windows"});
+  const json dialog = findDialog(child.Reply(2)["data"]);
+  ASSERT_FALSE(dialog.is_null()) << "the error dialog is listed";
+  std::string close;
+  for (const json& control : dialog["controls"])
+    if (control["class"] == "Button" && control["enabled"] == true && control["id"] == 1) close = control["text"];
+  ASSERT_FALSE(close.empty()) << dialog.dump();
+  child.Send(3, {"host", "press", dialog["title"], close});
+  EXPECT_EQ(child.Reply(3)["data"], true);
+  child.Send(4, {"host", "windows"});
+  EXPECT_TRUE(findDialog(child.Reply(4)["data"]).is_null()) << "the button closed the dialog";
+  EXPECT_EQ(child.Finish(), 0);
+}
+
+// The rows of two PNG files of one size that differ; empty when either does not load.
+std::vector<int> DifferingRows(const std::string& a, const std::string& b, int& height) {
+  cairo_surface_t* first = cairo_image_surface_create_from_png(a.c_str());
+  cairo_surface_t* second = cairo_image_surface_create_from_png(b.c_str());
+  std::vector<int> rows;
+  height = cairo_image_surface_get_height(first);
+  const int width = cairo_image_surface_get_width(first);
+  if (cairo_surface_status(first) == CAIRO_STATUS_SUCCESS && cairo_surface_status(second) == CAIRO_STATUS_SUCCESS &&
+      width == cairo_image_surface_get_width(second) && height == cairo_image_surface_get_height(second)) {
+    const int stride = cairo_image_surface_get_stride(first);
+    const unsigned char* p = cairo_image_surface_get_data(first);
+    const unsigned char* q = cairo_image_surface_get_data(second);
+    for (int y = 0; y < height; ++y)
+      if (!std::equal(p + y * stride, p + y * stride + width * 4, q + y * stride)) rows.push_back(y);
+  }
+  cairo_surface_destroy(first);
+  cairo_surface_destroy(second);
+  return rows;
+}
+
+TEST_F(ProgramTest, TheScreenshotShowsTheControlBarAlongTheBottom) {
+  const Result with = Start({"--headless", "--quit-after", "0.5", "--screenshot", "bar.png"});
+  const Result without =
+      Start({"--headless", "--quit-after", "0.5", "--screenshot", "nobar.png", "--param", "ShowControlBar=0"});
+  ASSERT_EQ(with.status, 0) << with.err;
+  ASSERT_EQ(without.status, 0) << without.err;
+  int height = 0;
+  const std::vector<int> rows =
+      DifferingRows(jovtest::SandboxDir() + "/bar.png", jovtest::SandboxDir() + "/nobar.png", height);
+  ASSERT_FALSE(rows.empty()) << "the bar shows in one picture only";
+  // The bar is the control's bottom 16 pixels; the window's frame lies below it.
+  EXPECT_GE(rows.front(), height - 16 - 8);
+  EXPECT_GE(rows.size(), 10u);
+}
+
+TEST_F(ProgramTest, TheSdlPresenterShowsTheContainerOnAnXServer) {
+  if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb): no X server to test on";
+  const Result result = Start({"--quit-after", "1", "--screenshot", "sdl.png"}, "",
+                              "JOV_DISPLAY=sdl xvfb-run -a -s '-screen 0 1024x768x24'");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err.find("shown headless"), std::string::npos) << "the SDL presenter opened: " << result.err;
+  EXPECT_EQ(ReadFile(jovtest::SandboxDir() + "/sdl.png").substr(1, 3), "PNG");
+}
+
+TEST_F(ProgramTest, AClipPlaysToTheEndWithItsEventsAndASnapshot) {
+  const std::filesystem::path tool =
+      std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "tools" / "make-test-media.sh";
+  const std::string media = jovtest::SandboxDir() + "/media";
+  ASSERT_EQ(std::system((Quoted(tool.string()) + " " + Quoted(media) + " > /dev/null 2>&1").c_str()), 0);
+  const Result result = Start({"--headless", "--events", "--exit-on-finished", "--screenshot", "shot.png",
+                               "--quit-after", "60", media + "/colours.ogv"},
+                              "", "JOV_AUDIO_SINK=fakesink");
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::vector<std::string> names;
+  for (const json& line : result.lines)
+    if (line["event"] != "StatusChange") names.push_back(line["event"]);
+  const std::vector<std::string> expected = {"Opening", "Open", "Play", "Stop", "Finished"};
+  EXPECT_EQ(names, expected) << result.out;
+  EXPECT_EQ(ReadFile(jovtest::SandboxDir() + "/shot.png").substr(1, 3), "PNG");
+}
+
+}  // namespace

@@ -1,0 +1,229 @@
+// The container hosting a test control, driven over its JSON-lines protocol in this process:
+// requests come through a pipe as standard input would, events and replies are read back in the
+// order they were written.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/CoreTestSupport.h"
+#include "host/HostTestControl.h"
+#include "host/jovplayer/Player.h"
+#include "support/TestSandbox.h"
+
+namespace {
+
+using nlohmann::json;
+
+struct Outcome {
+  int status = -1;
+  std::vector<json> lines;
+};
+
+class ProtocolTest : public coretest::WatchedTest {
+ protected:
+  void SetUp() override { hosttest::RegisterTestControl(); }
+  void TearDown() override { hosttest::RevokeTestControl(); }
+
+  // Runs the container with these request lines on its input, which then ends.
+  static Outcome Run(std::vector<std::string> requests, jovplayer::PlayerOptions options = {}) {
+    options.headless = true;
+    options.ipc = true;
+    int input[2];
+    EXPECT_EQ(pipe(input), 0);
+    std::string text;
+    for (const std::string& request : requests) text += request + "\n";
+    EXPECT_EQ(write(input[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    close(input[1]);
+    std::FILE* output = std::tmpfile();
+    Outcome outcome;
+    outcome.status = jovplayer::RunPlayer(options, hosttest::TestClass(), input[0], output);
+    close(input[0]);
+    std::rewind(output);
+    char line[65536];
+    while (std::fgets(line, sizeof line, output)) {
+      json parsed = json::parse(line, nullptr, false);
+      EXPECT_FALSE(parsed.is_discarded()) << line;
+      outcome.lines.push_back(parsed);
+    }
+    std::fclose(output);
+    return outcome;
+  }
+
+  static std::string Request(int id, const json& command) {
+    return json{{"command", command}, {"request_id", id}}.dump();
+  }
+  static json Reply(int id, const json& data) { return json{{"request_id", id}, {"error", "success"}, {"data", data}}; }
+  static json Event(const char* name, const json& args) { return json{{"event", name}, {"args", args}}; }
+};
+
+TEST_F(ProtocolTest, EventsComeBeforeTheReplyOfTheRequestThatFiredThemAndValuesConvert) {
+  jovplayer::PlayerOptions options;
+  options.params = {{"MediaURL", "page.mp4"}, {"Volume", "30"}};
+  const Outcome outcome = Run({Request(1, {"get_property", "mediaurl"}),
+                               Request(2, {"open", "clip.mp4"}),
+                               Request(3, {"Add", "2.5", 3}),
+                               Request(4, {"set_property", "Volume", 200}),
+                               Request(5, {"get_property", "Volume"}),
+                               Request(6, {"set_property", "Volume", "70"}),
+                               Request(7, {"get_property", "VOLUME"})},
+                              options);
+  EXPECT_EQ(outcome.status, 0) << "the end of the input quits with 0";
+  const std::vector<json> expected = {
+      Reply(1, "page.mp4"),
+      Event("Opening", {"clip.mp4"}),
+      Event("Open", {"clip.mp4"}),
+      Reply(2, 1),
+      Reply(3, 5.5),
+      Reply(4, nullptr),
+      Reply(5, 50),
+      Reply(6, nullptr),
+      Reply(7, 70),
+  };
+  EXPECT_EQ(outcome.lines, expected) << "a set runs the change notification, which refuses 200";
+}
+
+TEST_F(ProtocolTest, BadRequestsAreAnsweredWithWhatWasWrong) {
+  const Outcome outcome = Run({
+      Request(1, {"Rewind"}),
+      Request(2, {"Open"}),
+      Request(3, {"Add", "abc", 1}),
+      Request(4, {"get_property", "Colour"}),
+      Request(5, {"set_property", "Volume"}),
+      Request(6, {"host", "fly"}),
+      Request(7, {"host", "click", "here", 1}),
+      Request(8, {"Open", json::array({1})}),
+      "not json",
+      R"({"request_id": "x"})",
+      R"({"command": [], "request_id": 9})",
+      Request(10, {"host", "mouse", "wiggle", 1, 1}),
+      Request(11, {"host", "key", 0}),
+      Request(12, {"host", "press", "No such window", "OK"}),
+  });
+  EXPECT_EQ(outcome.status, 0);
+  ASSERT_EQ(outcome.lines.size(), 14u);
+  const struct {
+    json id;
+    const char* contains;
+  } expected[] = {
+      {1, "unknown command Rewind"}, {2, "wrong arguments"},         {3, "wrong arguments"},
+      {4, "unknown property Colour"}, {5, "wrong arguments"},        {6, "unknown command host fly"},
+      {7, "wrong arguments"},         {8, "wrong arguments"},        {nullptr, "not a JSON object"},
+      {"x", "\"command\""},           {9, "\"command\""},            {10, "wrong arguments"},
+      {11, "wrong arguments"},        {12, "No such window"},
+  };
+  for (size_t i = 0; i < outcome.lines.size(); ++i) {
+    const json& line = outcome.lines[i];
+    SCOPED_TRACE(line.dump());
+    EXPECT_EQ(line["request_id"], expected[i].id);
+    ASSERT_TRUE(line["error"].is_string());
+    EXPECT_NE(line["error"].get<std::string>().find(expected[i].contains), std::string::npos);
+    EXPECT_FALSE(line.contains("data"));
+  }
+}
+
+TEST_F(ProtocolTest, RequestsAreServedInsideAModalLoopThatIsAnsweredWhenItEnds) {
+  const Outcome outcome = Run({Request(1, {"AboutBox"}), Request(2, {"host", "windows"}),
+                               Request(3, {"host", "press", hosttest::kAboutTitle, "OK"}),
+                               Request(4, {"Open", "after.mp4"})});
+  EXPECT_EQ(outcome.status, 0);
+  ASSERT_EQ(outcome.lines.size(), 6u);
+  EXPECT_EQ(outcome.lines[0]["request_id"], 2);
+  bool listed = false;
+  for (const json& window : outcome.lines[0]["data"]) {
+    if (window["title"] != hosttest::kAboutTitle) continue;
+    for (const json& control : window["controls"])
+      if (control["text"] == "OK" && control["enabled"] == true && control["visible"] == true) listed = true;
+  }
+  EXPECT_TRUE(listed) << outcome.lines[0].dump();
+  EXPECT_EQ(outcome.lines[1], Reply(3, true));
+  EXPECT_EQ(outcome.lines[2], Reply(1, nullptr)) << "the box's request is answered once its loop has ended";
+  EXPECT_EQ(outcome.lines[3], Event("Opening", {"after.mp4"}));
+  EXPECT_EQ(outcome.lines[5], Reply(4, 1));
+}
+
+TEST_F(ProtocolTest, TheEndOfInputEndsAnOpenModalLoopAndQuitsWithZero) {
+  const Outcome outcome = Run({Request(1, {"AboutBox"})});
+  EXPECT_EQ(outcome.status, 0);
+  ASSERT_EQ(outcome.lines.size(), 1u);
+  EXPECT_EQ(outcome.lines[0]["request_id"], 1);
+}
+
+TEST_F(ProtocolTest, HostInputReachesTheControlBeforeTheReply) {
+  const Outcome outcome = Run({Request(1, {"host", "click", 10, 20}), Request(2, {"host", "key", 32}),
+                               Request(3, {"host", "mouse", "ldown", 5, 6}), Request(4, {"host", "mouse", "lup", 5, 6}),
+                               Request(5, {"host", "quit"}), Request(6, {"Open", "never.mp4"})});
+  EXPECT_EQ(outcome.status, 0);
+  const std::vector<json> expected = {Event("Click", {10, 20}), Reply(1, true), Event("Key", {32}), Reply(2, true),
+                                      Event("Click", {5, 6}),   Reply(3, true), Reply(4, true),     Reply(5, true)};
+  EXPECT_EQ(outcome.lines, expected) << "nothing is served after quit";
+}
+
+TEST_F(ProtocolTest, TheContextMenuIsListedAndItsItemsChosenAsAUserWould) {
+  const Outcome outcome = Run({Request(1, {"host", "menu"}), Request(2, {"host", "menu", hosttest::kCommandLoop}),
+                               Request(3, {"host", "menu", hosttest::kCommandGrey}),
+                               Request(4, {"host", "menu", hosttest::kCommandDeep}), Request(5, {"host", "menu", 999}),
+                               Request(6, {"host", "menu"})});
+  EXPECT_EQ(outcome.status, 0);
+  const json listing = {
+      {{"id", hosttest::kCommandLoop}, {"text", "&Loop"}, {"enabled", true}, {"checked", false}},
+      {{"separator", true}},
+      {{"id", hosttest::kCommandGrey}, {"text", "&Grey"}, {"enabled", false}, {"checked", false}},
+      {{"text", "&More"},
+       {"enabled", true},
+       {"items", {{{"id", hosttest::kCommandDeep}, {"text", "&Deep\tD"}, {"enabled", true}, {"checked", false}}}}},
+  };
+  json checked = listing;
+  checked[0]["checked"] = true;
+  const std::vector<json> expected = {
+      Reply(1, listing),
+      Event("Command", {hosttest::kCommandLoop, true}),
+      Reply(2, true),
+      Reply(3, false),
+      Event("Command", {hosttest::kCommandDeep, true}),
+      Reply(4, true),
+      Reply(5, false),
+      Reply(6, checked),
+  };
+  EXPECT_EQ(outcome.lines, expected);
+}
+
+TEST_F(ProtocolTest, ScreenshotsAndResizeShowTheContainersWindow) {
+  const std::string during = jovtest::SandboxDir() + "/during.png";
+  const std::string atQuit = jovtest::SandboxDir() + "/quit.png";
+  jovplayer::PlayerOptions options;
+  options.screenshot = atQuit;
+  options.width = 160;
+  options.height = 120;
+  const Outcome outcome = Run({Request(1, {"host", "screenshot", during}), Request(2, {"host", "resize", 200, 100}),
+                               Request(3, {"host", "windows"}), Request(4, {"host", "resize", 0, 100}),
+                               Request(5, {"host", "screenshot", "/no/such/dir/x.png"})},
+                              options);
+  EXPECT_EQ(outcome.status, 0);
+  for (const std::string& path : {during, atQuit}) {
+    std::ifstream file(path, std::ios::binary);
+    char signature[8] = {};
+    file.read(signature, sizeof signature);
+    EXPECT_EQ(std::string(signature + 1, 3), "PNG") << path;
+  }
+  ASSERT_EQ(outcome.lines.size(), 5u);
+  EXPECT_EQ(outcome.lines[1], Reply(2, true));
+  bool resized = false;
+  for (const json& window : outcome.lines[2]["data"]) {
+    if (window["title"] != "jovplayer") continue;
+    const json& rect = window["rect"];
+    resized = rect[2].get<int>() - rect[0].get<int>() > 200 && rect[3].get<int>() - rect[1].get<int>() > 100;
+    ASSERT_EQ(window["controls"].size(), 1u);
+    EXPECT_EQ(window["controls"][0]["visible"], true);
+  }
+  EXPECT_TRUE(resized) << outcome.lines[2].dump();
+  EXPECT_TRUE(outcome.lines[3]["error"].get<std::string>().find("wrong arguments") == 0);
+  EXPECT_NE(outcome.lines[4]["error"], "success");
+}
+
+}  // namespace
