@@ -26,10 +26,11 @@ done
 
 jobs="$(nproc 2>/dev/null || echo 2)"
 [ "$jobs" -gt 4 ] && jobs=4
-if [ ! -f "$dir/build.ninja" ]; then
-  CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DJOV_FUZZ=ON >/dev/null
-fi
+# -O1 with line tables only keeps the tree quick to build; assertions stay on, since a fuzzer
+# that reaches one has found something.
+CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE= \
+  -DCMAKE_C_FLAGS="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" \
+  -DJOV_FUZZ=ON >/dev/null
 cmake --build "$dir" -j "$jobs"
 
 if [ ${#targets[@]} -eq 0 ]; then

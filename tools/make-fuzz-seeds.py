@@ -24,6 +24,22 @@ def bmp_file(width, height, bits, table_entries=None, compression=0, masks=b"", 
     return b"BM" + struct.pack("<IHHI", 14 + len(dib), 0, 0, 14 + 40 + len(masks) + len(table)) + dib
 
 
+def with_size(bmp, width, height):
+    """The BMP with its header claiming another size; the rows stay as they were."""
+    return bmp[:18] + struct.pack("<ii", width, height) + bmp[26:]
+
+
+def with_frame_size(jpeg, width, height):
+    """The JPEG with the size in its first frame header replaced."""
+    at = 2
+    while at + 4 <= len(jpeg):
+        marker, length = jpeg[at + 1], struct.unpack(">H", jpeg[at + 2:at + 4])[0]
+        if marker in (0xC0, 0xC1, 0xC2):
+            return jpeg[:at + 5] + struct.pack(">HH", height, width) + jpeg[at + 9:]
+        at += 2 + length
+    raise ValueError("no frame header")
+
+
 def bitmaps():
     masks565 = struct.pack("<III", 0xF800, 0x07E0, 0x001F)
     seeds = {
@@ -37,6 +53,9 @@ def bitmaps():
         "bmp24_topdown": bmp_file(4, 3, 24, top_down=True),
         "bmp8_short_table": bmp_file(2, 2, 8, table_entries=4),
         "bmp_truncated": bmp_file(6, 6, 24)[:80],
+        "bmp_huge": with_size(bmp_file(2, 2, 24), 60000, 60000),
+        "bmp_most_negative_height": with_size(bmp_file(2, 2, 24), 2, -(1 << 31)),
+        "bmp_huge_width_one_row": with_size(bmp_file(2, 1, 1), 0x7FFFFFFF, 1),
     }
     # The fuzz target takes the last two bytes as the size to scale to.
     return {name: data + bytes([5, 3]) for name, data in seeds.items()}
@@ -69,6 +88,11 @@ def jpegs(work):
     for name, args in variants.items():
         seeds[name] = subprocess.run(["cjpeg"] + args, check=True, capture_output=True).stdout
     seeds["truncated"] = seeds["baseline"][: len(seeds["baseline"]) // 2]
+    seeds["truncated_header"] = seeds["baseline"][:30]
+    seeds["huge"] = with_frame_size(seeds["baseline"], 65535, 65535)
+    seeds["huge_progressive"] = with_frame_size(seeds["progressive"], 65000, 60000)
+    seeds["wide_thin"] = with_frame_size(seeds["baseline"], 65535, 1)
+    seeds["zero_height"] = with_frame_size(seeds["baseline"], 16, 0)
     seeds["soi_only"] = b"\xff\xd8\xff\xd9"
     return seeds
 
