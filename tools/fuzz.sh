@@ -6,6 +6,7 @@
 # build-fuzz/fuzz-corpus/<target>/, and writes crashes to build-fuzz/fuzz-findings/. With --replay
 # each target first runs every seed and regression case once, for CI. Exits 1 when a target fails.
 set -euo pipefail
+shopt -s nullglob
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 dir="$root/build-fuzz"
 seconds=600

@@ -27,7 +27,11 @@ void SetShortReceiveTimeout() {
 }
 
 struct Fixture {
-  Fixture() { SetShortReceiveTimeout(); }
+  Fixture() {
+    SetShortReceiveTimeout();
+    // Direct, whatever the browser of the machine is set to.
+    fetcher.SetProxy("", 0);
+  }
   plat::ScopedManualClock clock;
   jovfuzz::ReplayServer server;
   CDownloadFile fetcher;

@@ -190,6 +190,20 @@ TEST_F(HostilePeerTest, LengthsThatMakeNoSense) {
   }
 }
 
+TEST_F(HostilePeerTest, NegativeLengthReadsOnlyWhatAZeroLengthWould) {
+  // Nothing comes with the header, so without a length no further block is read, whatever the
+  // negative value was; the late body is not taken.
+  for (const char* length : {"0", "-5", "-9223372036854775808"}) {
+    SCOPED_TRACE(length);
+    std::filesystem::remove(m_local);
+    m_server.SetScript(
+        {ServerStep::Send(HttpHeader("HTTP/1.0 200 OK", std::string("Content-Length: ") + length +
+                                                             "\r\n")),
+         ServerStep::Pause(250), ServerStep::Send("late")});
+    ExpectStored(Fetch(m_server.Url("/a.jpg")), "");
+  }
+}
+
 TEST_F(HostilePeerTest, OneBytePerSecondIsEndedByTheReceiveTimeOut) {
   {
     CRegistry settings(HKEY_CURRENT_USER);
