@@ -250,7 +250,9 @@ int CDownloadFile::ReceiveHeader(SOCKET s, int& received) {
 BOOL CDownloadFile::ReceiveBody(SOCKET s, int headerLength, int received, long long length) {
   char* buffer = m_pTransferBuffer.get();
   const bool lengthKnown = length > 0;
-  long long remaining = length;
+  // Without a length the count starts at 0 whatever the header said: a negative one would make
+  // "one more block" depend on its value, and the most negative one overflows as it counts down.
+  long long remaining = lengthKnown ? length : 0;
   auto store = [&](const char* data, int count) {
     long long wanted = lengthKnown ? std::min<long long>(count, remaining) : count;
     remaining -= count;
