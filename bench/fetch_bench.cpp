@@ -21,6 +21,7 @@
 #include "net/CDownloadFile.h"
 #include "platform/os/Process.h"
 #include "platform/os/TempFiles.h"
+#include "support/Loopback.h"
 
 namespace {
 
@@ -45,16 +46,8 @@ const std::string& Body() {
 class BodyServer {
  public:
   BodyServer() {
-    m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(m_listener, 4) != 0 ||
-        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-      return;
-    m_port = ntohs(address.sin_port);
+    m_listener = jovtest::ListenOnLoopback(0, 4, m_port);
+    if (m_listener < 0) return;
     m_thread = std::thread([this] { Serve(); });
   }
   ~BodyServer() {

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "FuzzSupport.h"
+#include "support/Loopback.h"
 
 namespace jovfuzz {
 namespace {
@@ -32,17 +33,8 @@ void ReadRequest(int client) {
 }  // namespace
 
 ReplayServer::ReplayServer() {
-  m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  Require(m_listener >= 0 &&
-              bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-              listen(m_listener, 8) == 0 &&
-              getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) == 0,
-          "the replay server cannot listen");
-  m_port = ntohs(address.sin_port);
+  m_listener = jovtest::ListenOnLoopback(0, 8, m_port);
+  Require(m_listener >= 0, "the replay server cannot listen");
   m_thread = std::thread([this] { Serve(); });
 }
 

@@ -17,6 +17,7 @@
 #include "images/JpegFile.h"
 #include "images/RgbRows.h"
 #include "platform/os/Process.h"
+#include "support/Loopback.h"
 
 namespace {
 
@@ -101,15 +102,7 @@ TEST(DrawJpeg, ALocalLogoBecomesATemporaryBmpAndABrokenOneGivesNothing) {
 class FolderServer {
  public:
   explicit FolderServer(const std::string& folder) {
-    int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-      m_port = ntohs(address.sin_port);
-    close(probe);
+    m_port = jovtest::UnusedLoopbackPort();
     m_process = plat::Process::Start({"python3", "-m", "http.server", "--bind", "127.0.0.1",
                                       "--directory", folder, std::to_string(m_port)});
   }
@@ -119,14 +112,7 @@ class FolderServer {
   // True once the server takes connections, within a few seconds.
   bool WaitReady() {
     for (int attempt = 0; m_process && attempt < 100; ++attempt) {
-      int s = socket(AF_INET, SOCK_STREAM, 0);
-      sockaddr_in address{};
-      address.sin_family = AF_INET;
-      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      address.sin_port = htons(m_port);
-      bool up = connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-      close(s);
-      if (up) return true;
+      if (jovtest::LoopbackAccepts(m_port)) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;

@@ -18,6 +18,7 @@
 #include "platform/core/ManualClock.h"
 #include "platform/media/FilterGraph.h"
 #include "platform/reg/WinReg.h"
+#include "support/Loopback.h"
 
 namespace {
 
@@ -29,15 +30,8 @@ using mediatest::TestMediaDir;
 class SilentServer {
  public:
   SilentServer() {
-    m_socket = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    EXPECT_EQ(bind(m_socket, reinterpret_cast<sockaddr*>(&address), length), 0);
-    EXPECT_EQ(listen(m_socket, 8), 0);
-    EXPECT_EQ(getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    m_port = ntohs(address.sin_port);
+    m_socket = jovtest::ListenOnLoopback(0, 8, m_port);
+    EXPECT_GE(m_socket, 0);
   }
   ~SilentServer() { close(m_socket); }
   SilentServer(const SilentServer&) = delete;
@@ -47,21 +41,11 @@ class SilentServer {
 
  private:
   int m_socket = -1;
-  int m_port = 0;
+  uint16_t m_port = 0;
 };
 
 // A loopback port that nothing listens on, so connecting to it is refused.
-int ClosedPort() {
-  const int probe = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof(address);
-  EXPECT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), length), 0);
-  EXPECT_EQ(getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
-  close(probe);
-  return ntohs(address.sin_port);
-}
+int ClosedPort() { return jovtest::UnusedLoopbackPort(); }
 
 class GstGraphTest : public coretest::WatchedTest {
  protected:

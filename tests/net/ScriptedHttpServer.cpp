@@ -1,4 +1,5 @@
 #include "net/ScriptedHttpServer.h"
+#include "support/Loopback.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -15,25 +16,6 @@ namespace {
 
 constexpr int kAwaitCloseLimitMs = 5000;
 constexpr int kRequestLimitMs = 5000;
-
-int ListenOn(uint16_t port, uint16_t& boundPort) {
-  int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (s < 0) return -1;
-  int reuse = 1;
-  setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(port);
-  socklen_t length = sizeof address;
-  if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(s, 8) != 0 ||
-      getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    close(s);
-    return -1;
-  }
-  boundPort = ntohs(address.sin_port);
-  return s;
-}
 
 bool SendAll(int s, const std::string& bytes) {
   size_t sent = 0;
@@ -76,7 +58,7 @@ void AwaitClose(int client) {
 }  // namespace
 
 ScriptedHttpServer::ScriptedHttpServer(uint16_t port) {
-  m_listener = ListenOn(port, m_port);
+  m_listener = ListenOnLoopback(port, 8, m_port);
   if (m_listener < 0) return;
   m_wake = eventfd(0, EFD_CLOEXEC);
   if (m_wake < 0) {
@@ -170,7 +152,7 @@ std::string HttpHeader(const std::string& statusLine, const std::string& headers
 
 uint16_t ClosedPort() {
   uint16_t port = 0;
-  int s = ListenOn(0, port);
+  int s = ListenOnLoopback(0, 8, port);
   if (s >= 0) close(s);
   return port;
 }

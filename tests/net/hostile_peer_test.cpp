@@ -22,6 +22,7 @@
 #include "net/NetTestSupport.h"
 #include "net/ScriptedHttpServer.h"
 #include "platform/core/ManualClock.h"
+#include "support/Loopback.h"
 
 namespace {
 
@@ -44,16 +45,8 @@ std::string TempFolder() { return std::filesystem::temp_directory_path().string(
 class ResettingServer {
  public:
   explicit ResettingServer(std::string answer) : m_answer(std::move(answer)) {
-    m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(m_listener, 1) != 0 ||
-        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-      return;
-    m_port = ntohs(address.sin_port);
+    m_listener = jovtest::ListenOnLoopback(0, 1, m_port);
+    if (m_listener < 0) return;
     m_thread = std::thread([this] { Serve(); });
   }
   ~ResettingServer() {

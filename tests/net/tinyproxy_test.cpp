@@ -20,6 +20,7 @@
 #include "net/ScriptedHttpServer.h"
 #include "platform/core/ManualClock.h"
 #include "platform/os/Process.h"
+#include "support/Loopback.h"
 
 namespace {
 
@@ -33,16 +34,6 @@ std::string FindTinyproxy() {
   return {};
 }
 
-bool Accepts(uint16_t port) {
-  int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(port);
-  bool connected = connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  close(s);
-  return connected;
-}
 
 class TinyproxyTest : public ::testing::Test {
  protected:
@@ -70,7 +61,7 @@ class TinyproxyTest : public ::testing::Test {
     ASSERT_TRUE(m_proxy) << "tinyproxy did not start: " << why;
     // Real time: the proxy is a process of its own.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!Accepts(m_proxyPort)) {
+    while (!jovtest::LoopbackAccepts(m_proxyPort)) {
       ASSERT_TRUE(m_proxy->IsRunning()) << "tinyproxy ended; see " << folder << "/tinyproxy.log";
       ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "tinyproxy does not listen";
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
