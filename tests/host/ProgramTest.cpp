@@ -281,11 +281,25 @@ TEST_F(ProgramTest, TheSdlPresenterShowsTheContainerOnAnXServer) {
   EXPECT_EQ(ReadFile(jovtest::SandboxDir() + "/sdl.png").substr(1, 3), "PNG");
 }
 
+// The test clips, made by the project's tool into the sandbox once per test program; empty when
+// the tool fails.
+const std::string& MediaDir() {
+  static const std::string made = [] {
+    const std::filesystem::path tool =
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "tools" / "make-test-media.sh";
+    const std::string media = jovtest::SandboxDir() + "/media";
+    return std::system((Quoted(tool.string()) + " " + Quoted(media) + " > /dev/null 2>&1").c_str()) == 0
+               ? media
+               : std::string();
+  }();
+  return made;
+}
+
+bool IsEvent(const json& line, const char* name) { return line.contains("event") && line["event"] == name; }
+
 TEST_F(ProgramTest, AClipPlaysToTheEndWithItsEventsAndASnapshot) {
-  const std::filesystem::path tool =
-      std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "tools" / "make-test-media.sh";
-  const std::string media = jovtest::SandboxDir() + "/media";
-  ASSERT_EQ(std::system((Quoted(tool.string()) + " " + Quoted(media) + " > /dev/null 2>&1").c_str()), 0);
+  const std::string& media = MediaDir();
+  ASSERT_FALSE(media.empty());
   const Result result = Start({"--headless", "--events", "--exit-on-finished", "--screenshot", "shot.png",
                                "--quit-after", "60", media + "/colours.ogv"},
                               "", "JOV_AUDIO_SINK=fakesink");
@@ -296,6 +310,38 @@ TEST_F(ProgramTest, AClipPlaysToTheEndWithItsEventsAndASnapshot) {
   const std::vector<std::string> expected = {"Opening", "Open", "Play", "Stop", "Finished"};
   EXPECT_EQ(names, expected) << result.out;
   EXPECT_EQ(ReadFile(jovtest::SandboxDir() + "/shot.png").substr(1, 3), "PNG");
+}
+
+TEST_F(ProgramTest, AnHttpStreamingFileIsStoredWithItsSchemeReplaced) {
+  // Nothing listens on the port: the open fails, but the locator is stored as the control made it.
+  Child child({"--ipc", "--headless", "--param", "ShowErrorPopup=0"});
+  child.Send(1, {"Open", "http://127.0.0.1:9/media/clip.asf"});
+  EXPECT_EQ(child.Reply(1)["data"], 1);
+  child.Send(2, {"get_property", "MediaURL"});
+  EXPECT_EQ(child.Reply(2)["data"], "MMS://127.0.0.1:9/MEDIA/CLIP.ASF");
+  EXPECT_EQ(child.Finish(), 0);
+}
+
+TEST_F(ProgramTest, DraggingTheBarsThumbWithTheMouseSeeks) {
+  const std::string& media = MediaDir();
+  ASSERT_FALSE(media.empty());
+  setenv("JOV_AUDIO_SINK", "fakesink", 1);
+  Child child({"--ipc", "--headless", "--events", "--size", "480x360"});
+  child.Send(1, {"Open", media + "/colours.ogv"});
+  ASSERT_FALSE(child.WaitFor([](const json& line) { return IsEvent(line, "Play"); }).is_null());
+  child.Send(2, {"Pause"});
+  ASSERT_FALSE(child.WaitFor([](const json& line) { return IsEvent(line, "Pause"); }).is_null());
+  // The bar is the bottom 16 rows; its seek area runs from x 48 to 480 - 76 = 404, so the middle
+  // of it is half of the 4-second clip.
+  const int y = 360 - 8;
+  child.Send(3, {"host", "mouse", "ldown", 50, y});
+  child.Send(4, {"host", "mouse", "move", 140, y});
+  child.Send(5, {"host", "mouse", "move", 48 + (404 - 48) / 2, y});
+  child.Send(6, {"host", "mouse", "lup", 48 + (404 - 48) / 2, y});
+  EXPECT_EQ(child.Reply(6)["error"], "success");
+  child.Send(7, {"GetPos"});
+  EXPECT_NEAR(child.Reply(7)["data"].get<double>(), 2.0, 0.3);
+  EXPECT_EQ(child.Finish(), 0);
 }
 
 }  // namespace
