@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchClip.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/ObjBase.h"
 #include "platform/display/PresenterTable.h"
@@ -25,28 +26,8 @@
 
 namespace {
 
-constexpr int kClipSeconds = 10;
-
-// 10 s of 1280 x 720 at 25 frames a second, Theora in Ogg, video only; made once per run.
-const std::string& Clip() {
-  static const std::string path = [] {
-    const std::string made = jovtest::SandboxDir() + "/bench-720p.ogv";
-    auto child = plat::Process::Start(
-        {"gst-launch-1.0", "-q", "videotestsrc", "num-buffers=" + std::to_string(kClipSeconds * 25), "pattern=ball",
-         "!", "video/x-raw,width=1280,height=720,framerate=25/1", "!", "theoraenc", "speed-level=3", "!", "oggmux",
-         "!", "filesink", "location=" + made});
-    const bool ok = child && child->Wait(INFINITE) && child->ExitCode() == 0u;
-    return ok ? made : std::string();
-  }();
-  return path;
-}
-
-double ProcessCpuSeconds(int who) {
-  rusage usage{};
-  getrusage(who, &usage);
-  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
+using jovbench::Clip720p;
+using jovbench::CpuSeconds;
 
 using Clock = std::chrono::steady_clock;
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
@@ -109,7 +90,7 @@ bool PrerollIntoAppSink(const std::string& path) {
 
 void BM_OpenToFirstFrameAgainstPlaybin(benchmark::State& state) {
   setenv("JOV_AUDIO_SINK", "fakesink sync=true", 1);
-  if (Clip().empty()) {
+  if (Clip720p().empty()) {
     state.SkipWithError("gst-launch-1.0 could not make the clip");
     return;
   }
@@ -119,7 +100,7 @@ void BM_OpenToFirstFrameAgainstPlaybin(benchmark::State& state) {
     const Clock::time_point start = Clock::now();
     {
       Graph graph;
-      if (!graph.Open(Clip()) || graph.window->put_Visible(OATRUE) != S_OK) {
+      if (!graph.Open(Clip720p()) || graph.window->put_Visible(OATRUE) != S_OK) {
         state.SkipWithError("the graph did not open the clip");
         return;
       }
@@ -130,7 +111,7 @@ void BM_OpenToFirstFrameAgainstPlaybin(benchmark::State& state) {
     }
     PumpPending();
     const Clock::time_point reference = Clock::now();
-    if (!PrerollIntoAppSink(Clip())) {
+    if (!PrerollIntoAppSink(Clip720p())) {
       state.SkipWithError("playbin did not preroll the clip");
       return;
     }
@@ -145,18 +126,18 @@ BENCHMARK(BM_OpenToFirstFrameAgainstPlaybin)->UseManualTime()->Unit(benchmark::k
 
 void BM_PlaybackCpuAgainstGstLaunch(benchmark::State& state) {
   setenv("JOV_AUDIO_SINK", "fakesink sync=true", 1);
-  if (Clip().empty()) {
+  if (Clip720p().empty()) {
     state.SkipWithError("gst-launch-1.0 could not make the clip");
     return;
   }
   double ours = 0;
   double theirs = 0;
   for (auto _ : state) {
-    const double cpuStart = ProcessCpuSeconds(RUSAGE_SELF);
+    const double cpuStart = CpuSeconds(RUSAGE_SELF);
     {
       Graph graph;
       const LONG width = static_cast<LONG>(state.range(0));
-      if (!graph.Open(Clip()) || graph.window->put_Width(width) != S_OK ||
+      if (!graph.Open(Clip720p()) || graph.window->put_Width(width) != S_OK ||
           graph.window->put_Height(width * 9 / 16) != S_OK || graph.window->put_Visible(OATRUE) != S_OK ||
           FAILED(graph.control->Run())) {
         state.SkipWithError("the graph did not play the clip");
@@ -172,16 +153,16 @@ void BM_PlaybackCpuAgainstGstLaunch(benchmark::State& state) {
       }
     }
     PumpPending();
-    ours += ProcessCpuSeconds(RUSAGE_SELF) - cpuStart;
+    ours += CpuSeconds(RUSAGE_SELF) - cpuStart;
 
-    const double childStart = ProcessCpuSeconds(RUSAGE_CHILDREN);
-    auto child = plat::Process::Start({"gst-launch-1.0", "-q", "playbin", "uri=file://" + Clip(),
+    const double childStart = CpuSeconds(RUSAGE_CHILDREN);
+    auto child = plat::Process::Start({"gst-launch-1.0", "-q", "playbin", "uri=file://" + Clip720p(),
                                        "video-sink=videoconvert ! video/x-raw,format=BGRx ! fakesink sync=true"});
     if (!child || !child->Wait(INFINITE) || child->ExitCode() != 0u) {
       state.SkipWithError("gst-launch-1.0 did not play the clip");
       return;
     }
-    theirs += ProcessCpuSeconds(RUSAGE_CHILDREN) - childStart;
+    theirs += CpuSeconds(RUSAGE_CHILDREN) - childStart;
   }
   const double runs = static_cast<double>(state.iterations());
   state.counters["ours_cpu_ms"] = ours * 1000 / runs;
@@ -196,7 +177,7 @@ BENCHMARK(BM_PlaybackCpuAgainstGstLaunch)->Arg(1280)->Arg(640)->Unit(benchmark::
 void BM_GetCurrentImage(benchmark::State& state) {
   setenv("JOV_AUDIO_SINK", "fakesink sync=true", 1);
   Graph graph;
-  if (Clip().empty() || !graph.Open(Clip())) {
+  if (Clip720p().empty() || !graph.Open(Clip720p())) {
     state.SkipWithError("the graph did not open the clip");
     return;
   }

@@ -1,0 +1,15 @@
+#pragma once
+// The clip the playback benchmarks share, and the CPU clock they read: 10 s of 1280 x 720 at 25
+// frames a second, Theora in Ogg, video only, made once per run in the benchmark's sandbox.
+#include <string>
+
+namespace jovbench {
+
+constexpr int kClipSeconds = 10;
+
+// The clip's path; empty when gst-launch-1.0 could not make it.
+const std::string& Clip720p();
+// User plus system CPU seconds of getrusage(who): RUSAGE_SELF or RUSAGE_CHILDREN.
+double CpuSeconds(int who);
+
+}  // namespace jovbench
