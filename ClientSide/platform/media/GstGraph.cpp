@@ -6,6 +6,7 @@
 #include "platform/core/Clock.h"
 #include "platform/media/GstAudioOutput.h"
 #include "platform/media/GstBusEvents.h"
+#include "platform/media/GstPullMode.h"
 #include "platform/media/GstThreadCrossing.h"
 #include "platform/media/MediaErrors.h"
 #include "platform/media/MediaEvents.h"
@@ -170,15 +171,18 @@ void GstGraph::SetUpSource(GstElement* source) {
   if (!allowed) gst_element_set_locked_state(source, TRUE);
   std::shared_ptr<GstBusEvents> bus;
   bool playing;
+  bool network;
   {
     std::lock_guard lock(m_mutex);
     m_sourceElement = source;
+    network = m_source != SourceKind::LocalFile;
     if (!allowed && m_failure == S_OK) m_failure = INET_E_UNKNOWN_PROTOCOL;
     playing = m_rendered;
     bus = m_bus;
     m_changed.NotifyAll();
   }
   if (!allowed && playing) m_events->Raise({EC_ERRORABORT, INET_E_UNKNOWN_PROTOCOL, 0});
+  if (allowed && network) OfferPullModeWhenRandomAccess(source);
   if (allowed && bus) bus->OnSourceSetup();
 }
 
