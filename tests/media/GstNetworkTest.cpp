@@ -232,13 +232,25 @@ TEST_F(GstNetworkTest, ALiveStreamWhoseServerThenRefusesTheListenerEndsWithTheSe
   EXPECT_THAT(m_taken, Not(Contains(Event(EC_ASF_RECONNECTED, 0))));
 }
 
+// The old chain's end and the new one's start come from different threads of the pipeline;
+// each is raised once, in that order, and the end of the whole stream is no switch.
 TEST_F(GstNetworkTest, AChainedStreamSwitchingChainsSaysSo) {
   ASSERT_EQ(m_graph->RenderFile(m_server.Url("/live/live.ogg?next=tone.ogg", "IJL").c_str(), nullptr), S_OK);
   ASSERT_TRUE(SUCCEEDED(m_control->Run()));
   PumpUntilEnd();
-  const auto first = std::find(m_taken.begin(), m_taken.end(), Event(EC_MPEG_CONNECTION, 0));
-  ASSERT_NE(first, m_taken.end());
-  EXPECT_EQ(*(first + 1), Event(EC_MPEG_CONNECTION, 1));
+  std::vector<GraphEvent> switches;
+  std::copy_if(m_taken.begin(), m_taken.end(), std::back_inserter(switches),
+               [](const GraphEvent& event) { return event.code == EC_MPEG_CONNECTION || event.code == EC_COMPLETE; });
+  EXPECT_EQ(switches, (std::vector<GraphEvent>{Event(EC_MPEG_CONNECTION, 0), Event(EC_MPEG_CONNECTION, 1),
+                                               Event(EC_COMPLETE, S_OK)}));
+}
+
+TEST_F(GstNetworkTest, ALiveStreamOfOneChainEndsWithoutASwitch) {
+  ASSERT_EQ(m_graph->RenderFile(m_server.Url("/live/tone.ogg", "IJL").c_str(), nullptr), S_OK);
+  ASSERT_TRUE(SUCCEEDED(m_control->Run()));
+  PumpUntilEnd();
+  EXPECT_THAT(m_taken, Contains(Event(EC_COMPLETE, S_OK)));
+  EXPECT_THAT(m_taken, Not(Contains(Event(EC_MPEG_CONNECTION, 0))));
 }
 
 }  // namespace

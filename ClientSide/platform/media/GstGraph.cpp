@@ -244,13 +244,15 @@ HRESULT GstGraph::RenderFile(LPCOLESTR file, LPCOLESTR playList) {
   g_signal_connect_data(pipeline.get(), "source-setup", G_CALLBACK(&GstGraph::OnSourceSetup),
                         NewLinkReference(m_link), [](gpointer reference, GClosure*) { DeleteLinkReference(reference); },
                         GConnectFlags{});
+  auto sourceEvents = std::make_shared<GstBusEvents>(m_events, kind);
+  sourceEvents->WatchDemuxers(pipeline.get());
   uint64_t generation;
   {
     std::lock_guard lock(m_mutex);
     if (m_pipeline || m_aborted) return E_UNEXPECTED;
     m_pipeline = RefElement(pipeline.get());
     m_audio = std::move(audio);
-    m_bus = std::make_shared<GstBusEvents>(m_events, kind);
+    m_bus = sourceEvents;
     m_source = kind;
     m_failure = S_OK;
     m_serverError = 0;
@@ -275,12 +277,10 @@ HRESULT GstGraph::RenderFile(LPCOLESTR file, LPCOLESTR playList) {
     if (hr != E_ABORT) gst_element_set_state(pipeline.get(), GST_STATE_NULL);
     return hr;
   }
-  std::shared_ptr<GstBusEvents> sourceEvents;
   {
     std::lock_guard lock(m_mutex);
     m_rendered = true;
     m_transport = Transport::Stopped;
-    sourceEvents = m_bus;
   }
   GstQuery* query = gst_query_new_seeking(GST_FORMAT_TIME);
   gboolean seekable = FALSE;
