@@ -81,13 +81,19 @@ class HeadlessPresenter final : public Presenter {
     CRect rect;  // from the last ShowWindow or MoveWindow
     bool fullScreen = false;
     std::shared_ptr<Surface> surface;    // the window system's, guarded by its own mutex
-    std::shared_ptr<Surface> presented;  // what the screen shows of it
+    std::shared_ptr<Surface> presented;  // what the screen shows of it, but for `unread`
+    // The rectangles presented since the picture was last read, in surface coordinates: copied
+    // into `presented` only when something reads it, so a window that repaints every frame (a
+    // playing video) costs no copy per frame while nobody looks.
+    mutable std::vector<CRect> unread;
   };
 
   Shown* FindLocked(HWND window);
   const Shown* FindLocked(HWND window) const;
   CRect ShownRectLocked(const Shown& shown) const;
   void ResizePresentedLocked(Shown& shown);
+  // Brings every window's `presented` up to date with what was presented of it.
+  void CatchUp() const;
   ScreenInput MouseInputLocked(InputKind kind) const;
   void Deliver(const std::vector<ScreenInput>& inputs) const;
 
