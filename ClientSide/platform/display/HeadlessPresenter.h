@@ -1,7 +1,8 @@
 #pragma once
 // The reference presenter: a virtual screen in memory. It keeps every shown top-level window with
-// its rectangle, its surface and a copy of what was last presented of it, composes them in
-// z-order for snapshots and PNG files, and turns injected mouse and key input into screen input.
+// its rectangle, its surface and a copy of what was last presented of it (brought up to date when
+// read), composes them in z-order for snapshots and PNG files, and turns injected mouse and key
+// input into screen input.
 // Every function is safe from any thread; the input goes to the sink with no lock held.
 #include <memory>
 #include <mutex>
