@@ -142,6 +142,23 @@ TEST_F(HeadlessComposition, OnlyPresentedPixelsReachTheScreen) {
   EXPECT_EQ(m_presenter.ZOrder(), (std::vector<HWND>{m_a}));
 }
 
+// Presents that nobody reads in between are copied when the screen is read: each one shows, and
+// pixels no present covered keep what was shown before.
+TEST_F(HeadlessComposition, PresentsBetweenTwoReadsAllShowAndNothingElse) {
+  auto surface = FilledSurface(20, 10, kRed);
+  m_presenter.ShowWindow(m_a, CRect(10, 10, 30, 20), surface);
+  displaytest::Fill(*surface, CRect(0, 0, 20, 10), kGreen);
+  m_presenter.Present(m_a, CRect(0, 0, 4, 4));
+  m_presenter.Present(m_a, CRect(10, 5, 14, 9));
+  m_presenter.Present(m_a, CRect(1, 1, 3, 3));  // inside the first
+  ExpectScreen({{{10, 10}, kGreen}, {{21, 16}, kGreen}, {{16, 13}, kRed}, {{29, 19}, kRed}});
+  // What was read stays as it was read until the window presents again.
+  displaytest::Fill(*surface, CRect(0, 0, 20, 10), kBlue);
+  ExpectScreen({{{10, 10}, kGreen}, {{16, 13}, kRed}});
+  m_presenter.Present(m_a, CRect(5, 0, 8, 2));
+  ExpectScreen({{{10, 10}, kGreen}, {{15, 10}, kBlue}, {{21, 16}, kGreen}});
+}
+
 TEST_F(HeadlessComposition, GrowingWindowShowsBlackUntilPresented) {
   auto surface = FilledSurface(10, 10, kRed);
   m_presenter.ShowWindow(m_a, CRect(0, 0, 10, 10), surface);

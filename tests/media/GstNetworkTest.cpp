@@ -127,6 +127,37 @@ TEST_F(GstNetworkTest, FailedNetworkOpensAnswerTheirOwnResults) {
   }
 }
 
+// Each open races the Ogg demuxer's look at the end of the file against the decoders reading
+// the stream headers, so one open proves little: several in a row do.
+TEST_F(GstNetworkTest, AVideoOverHttpOpensAndPlaysEveryTime) {
+  for (int open = 0; open < 6; ++open) {
+    CComPtr<IGraphBuilder> graph = NewGraph();
+    ASSERT_EQ(graph->RenderFile(m_server.Url("/file/colours.ogv").c_str(), nullptr), S_OK) << "open " << open;
+    CComPtr<IBasicVideo> video;
+    ASSERT_EQ(graph.QueryInterface(&video), S_OK);
+    LONG width = 0;
+    EXPECT_EQ(video->get_VideoWidth(&width), S_OK);
+    EXPECT_EQ(width, 160);
+    CComPtr<IMediaPosition> position;
+    ASSERT_EQ(graph.QueryInterface(&position), S_OK);
+    REFTIME duration = 0;
+    EXPECT_EQ(position->get_Duration(&duration), S_OK);
+    EXPECT_NEAR(duration, 4.0, 0.2);
+    // The last half second, read from the server with a range request.
+    ASSERT_EQ(position->put_CurrentPosition(3.5), S_OK);
+    CComPtr<IMediaControl> control;
+    CComPtr<IMediaEventEx> events;
+    ASSERT_EQ(graph.QueryInterface(&control), S_OK);
+    ASSERT_EQ(graph.QueryInterface(&events), S_OK);
+    ASSERT_EQ(events->SetNotifyWindow(m_window.Handle(), mediatest::kGraphNotify, 0), S_OK);
+    ASSERT_TRUE(SUCCEEDED(control->Run()));
+    m_events = events;
+    m_taken.clear();
+    PumpUntilEnd();
+    EXPECT_THAT(m_taken, Contains(Event(EC_COMPLETE, S_OK))) << "open " << open;
+  }
+}
+
 TEST_F(GstNetworkTest, ANetworkSourceConnectsThenDelivers) {
   ASSERT_EQ(m_graph->RenderFile(m_server.Url("/file/tone.ogg").c_str(), nullptr), S_OK);
   TakeEvents();
@@ -201,13 +232,25 @@ TEST_F(GstNetworkTest, ALiveStreamWhoseServerThenRefusesTheListenerEndsWithTheSe
   EXPECT_THAT(m_taken, Not(Contains(Event(EC_ASF_RECONNECTED, 0))));
 }
 
+// The old chain's end and the new one's start come from different threads of the pipeline;
+// each is raised once, in that order, and the end of the whole stream is no switch.
 TEST_F(GstNetworkTest, AChainedStreamSwitchingChainsSaysSo) {
   ASSERT_EQ(m_graph->RenderFile(m_server.Url("/live/live.ogg?next=tone.ogg", "IJL").c_str(), nullptr), S_OK);
   ASSERT_TRUE(SUCCEEDED(m_control->Run()));
   PumpUntilEnd();
-  const auto first = std::find(m_taken.begin(), m_taken.end(), Event(EC_MPEG_CONNECTION, 0));
-  ASSERT_NE(first, m_taken.end());
-  EXPECT_EQ(*(first + 1), Event(EC_MPEG_CONNECTION, 1));
+  std::vector<GraphEvent> switches;
+  std::copy_if(m_taken.begin(), m_taken.end(), std::back_inserter(switches),
+               [](const GraphEvent& event) { return event.code == EC_MPEG_CONNECTION || event.code == EC_COMPLETE; });
+  EXPECT_EQ(switches, (std::vector<GraphEvent>{Event(EC_MPEG_CONNECTION, 0), Event(EC_MPEG_CONNECTION, 1),
+                                               Event(EC_COMPLETE, S_OK)}));
+}
+
+TEST_F(GstNetworkTest, ALiveStreamOfOneChainEndsWithoutASwitch) {
+  ASSERT_EQ(m_graph->RenderFile(m_server.Url("/live/tone.ogg", "IJL").c_str(), nullptr), S_OK);
+  ASSERT_TRUE(SUCCEEDED(m_control->Run()));
+  PumpUntilEnd();
+  EXPECT_THAT(m_taken, Contains(Event(EC_COMPLETE, S_OK)));
+  EXPECT_THAT(m_taken, Not(Contains(Event(EC_MPEG_CONNECTION, 0))));
 }
 
 }  // namespace

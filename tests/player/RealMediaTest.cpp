@@ -8,6 +8,7 @@
 
 #include "core/CoreTestSupport.h"
 #include "images/PackedDib.h"
+#include "media/TestHttpServer.h"
 #include "media/TestMedia.h"
 #include "platform/com/ObjBase.h"
 #include "platform/ui/MessageApi.h"
@@ -171,6 +172,20 @@ TEST_F(RealMediaTest, RefusedMediaAreReportedByTheGraphsResult) {
     EXPECT_THAT(m_parent.notes, ElementsAre(N(PN_OPENING), N(PN_ERROR, row.value))) << row.name;
     EXPECT_STREQ(m_player->GetErrorText(), row.text);
     EXPECT_EQ(m_player->GetState(), PLAYER_NONE);
+    m_player->CloseMedia();
+  }
+}
+
+// The server's refusal reaches the user as its own reason, not as a failed connection.
+TEST_F(RealMediaTest, AServerThatRefusesTheCredentialsIsReportedAsSuch) {
+  mediatest::TestHttpServer server;
+  ASSERT_TRUE(server.Running());
+  for (const char* status : {"401", "403"}) {
+    m_parent.notes.clear();
+    EXPECT_FALSE(OpenOnWorker(server.Url(std::string("/status/") + status + "/clip.ogv")));
+    EXPECT_THAT(m_parent.notes, ElementsAre(N(PN_OPENING), N(PN_ERROR, 0))) << status;
+    EXPECT_STREQ(m_player->GetErrorText(), "Authentication failed");
+    EXPECT_EQ(m_player->GetErrorCode(), 47);
     m_player->CloseMedia();
   }
 }

@@ -126,6 +126,7 @@ class CPlayer : public CWnd {
   void NewOpenContext(IGraphBuilder* pGraph);
   std::shared_ptr<plat::OpenContext> CurrentOpen();
   static LRESULT RunStage(const plat::OpenContext& context);
+  static LONG ServerErrorOf(const CComPtr<IGraphBuilder>& pGraph);
   BOOL OnOpenStep(WPARAM contextId);
   BOOL FinishOpen(const plat::OpenStep& step);
   // The height kept free below the video for the control bar.

@@ -55,6 +55,15 @@ LRESULT CPlayer::RunStage(const plat::OpenContext& context) {
   return ::SendMessageA(context.player, WM_PLAYER_OPENSTEP, static_cast<WPARAM>(context.id), 0);
 }
 
+// An HTTP server's refusal to authenticate and a failed connection fail the render alike; only
+// the graph's record of the server's answer tells them apart. A graph that keeps none gives 0.
+LONG CPlayer::ServerErrorOf(const CComPtr<IGraphBuilder>& pGraph) {
+  CComPtr<IMediaServerError> server;
+  LONG lDetail = 0;
+  if (FAILED(pGraph.QueryInterface(&server)) || FAILED(server->get_ServerError(&lDetail))) return 0;
+  return lDetail;
+}
+
 BOOL CPlayer::OpenMedia(const char* pszLocator) {
   // From here on the worker uses only the context and its own stack: the engine may be gone by
   // the time a cancelled open comes back from the graph.
@@ -68,7 +77,10 @@ BOOL CPlayer::OpenMedia(const char* pszLocator) {
   // The first stage fails the open when there is no graph.
   HRESULT hr = context->graph->RenderFile(step.locator, nullptr);
   CComPtr<IMediaPosition> position;
-  if (SUCCEEDED(hr)) hr = context->graph.QueryInterface(&position);
+  if (SUCCEEDED(hr))
+    hr = context->graph.QueryInterface(&position);
+  else
+    step.detail = ServerErrorOf(context->graph);
   if (FAILED(hr)) {
     step.stage = plat::OpenStage::Failed;
     step.hr = hr;
@@ -97,7 +109,7 @@ BOOL CPlayer::OnOpenStep(WPARAM contextId) {
       WriteTrace(CString("Opening : ") + step.locator);
       return TRUE;
     case plat::OpenStage::Failed:
-      ReportError(step.hr, 0);
+      ReportError(step.hr, step.detail);
       return FALSE;
     case plat::OpenStage::Rendered:
       return FinishOpen(step);

@@ -22,6 +22,7 @@ struct OpenStep {
   OpenStage stage = OpenStage::Begin;
   CString locator;
   HRESULT hr = 0;             // Failed
+  LONG detail = 0;            // Failed: the server's reason for a refused render, else 0
   BOOL durationRead = FALSE;  // Rendered: whether get_Duration answered
   REFTIME duration = 0;       // Rendered: its answer
 };

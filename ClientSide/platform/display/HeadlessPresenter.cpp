@@ -14,6 +14,9 @@
 namespace plat {
 namespace {
 
+// Unread rectangles a window keeps before they merge into the one that bounds them.
+constexpr size_t kUnreadRects = 16;
+
 bool ValidSize(CSize size) {
   return size.cx >= 1 && size.cy >= 1 && size.cx <= HeadlessPresenter::kLargestSide &&
          size.cy <= HeadlessPresenter::kLargestSide;
@@ -139,7 +142,41 @@ void HeadlessPresenter::Present(HWND window, const CRect& dirty) {
   Shown* shown = FindLocked(window);
   // The window may have been hidden or shown with another surface while the lock was free.
   if (!shown || shown->surface != surface) return;
-  CopyPixels(*shown->presented, dirty.TopLeft(), *surface, dirty);
+  CRect bounds(0, 0, surface->Width(), surface->Height());
+  CRect part;
+  if (!part.IntersectRect(dirty, bounds)) return;
+  std::vector<CRect>& unread = shown->unread;
+  CRect common;
+  for (const CRect& earlier : unread)
+    if (common.IntersectRect(earlier, part) && common == part) return;
+  std::erase_if(unread, [&](const CRect& earlier) { return common.IntersectRect(earlier, part) && common == earlier; });
+  unread.push_back(part);
+  // Many small parts between two reads merge into one larger copy; the pixels between them may
+  // then show drawing that the window has not presented yet, which a window does only briefly.
+  if (unread.size() > kUnreadRects) {
+    CRect all;
+    for (const CRect& earlier : unread) all.UnionRect(all, earlier);
+    unread.assign(1, all);
+  }
+}
+
+void HeadlessPresenter::CatchUp() const {
+  std::vector<std::shared_ptr<Surface>> surfaces;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const Shown& shown : m_windows)
+      if (!shown.unread.empty()) surfaces.push_back(shown.surface);
+  }
+  // One surface at a time, each before the presenter's lock, as Present takes them.
+  for (const std::shared_ptr<Surface>& surface : surfaces) {
+    std::lock_guard<std::recursive_mutex> pixels(surface->Mutex());
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const Shown& shown : m_windows) {
+      if (shown.surface != surface) continue;
+      for (const CRect& part : shown.unread) CopyPixels(*shown.presented, part.TopLeft(), *surface, part);
+      shown.unread.clear();
+    }
+  }
 }
 
 void HeadlessPresenter::SetFullScreen(HWND window, bool fullScreen) {
@@ -160,6 +197,7 @@ void HeadlessPresenter::SetCursor(CursorShape shape) {
 }
 
 std::shared_ptr<Surface> HeadlessPresenter::Snapshot(HWND window) const {
+  CatchUp();
   std::lock_guard<std::mutex> lock(m_mutex);
   if (window) {
     const Shown* shown = FindLocked(window);

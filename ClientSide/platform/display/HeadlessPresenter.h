@@ -1,7 +1,8 @@
 #pragma once
 // The reference presenter: a virtual screen in memory. It keeps every shown top-level window with
-// its rectangle, its surface and a copy of what was last presented of it, composes them in
-// z-order for snapshots and PNG files, and turns injected mouse and key input into screen input.
+// its rectangle, its surface and a copy of what was last presented of it (brought up to date when
+// read), composes them in z-order for snapshots and PNG files, and turns injected mouse and key
+// input into screen input.
 // Every function is safe from any thread; the input goes to the sink with no lock held.
 #include <memory>
 #include <mutex>
@@ -81,13 +82,19 @@ class HeadlessPresenter final : public Presenter {
     CRect rect;  // from the last ShowWindow or MoveWindow
     bool fullScreen = false;
     std::shared_ptr<Surface> surface;    // the window system's, guarded by its own mutex
-    std::shared_ptr<Surface> presented;  // what the screen shows of it
+    std::shared_ptr<Surface> presented;  // what the screen shows of it, but for `unread`
+    // The rectangles presented since the picture was last read, in surface coordinates: copied
+    // into `presented` only when something reads it, so a window that repaints every frame (a
+    // playing video) costs no copy per frame while nobody looks.
+    mutable std::vector<CRect> unread;
   };
 
   Shown* FindLocked(HWND window);
   const Shown* FindLocked(HWND window) const;
   CRect ShownRectLocked(const Shown& shown) const;
   void ResizePresentedLocked(Shown& shown);
+  // Brings every window's `presented` up to date with what was presented of it.
+  void CatchUp() const;
   ScreenInput MouseInputLocked(InputKind kind) const;
   void Deliver(const std::vector<ScreenInput>& inputs) const;
 

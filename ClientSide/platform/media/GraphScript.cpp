@@ -50,6 +50,7 @@ constexpr CallShape kShapes[] = {
     {GraphCall::put_FullScreenMode, "put_FullScreenMode", false, false, 1},
     {GraphCall::get_FullScreenMode, "get_FullScreenMode", false, false, 0},
     {GraphCall::put_DualMode, "put_DualMode", false, false, 1},
+    {GraphCall::get_ServerError, "get_ServerError", false, false, 0},
 };
 
 const CallShape& ShapeOf(GraphCall call) {

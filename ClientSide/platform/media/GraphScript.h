@@ -50,13 +50,15 @@ enum class GraphCall {
   put_FullScreenMode,
   get_FullScreenMode,
   put_DualMode,
+  get_ServerError,
 };
 
 // How one call is answered. Only the fields the call hands out matter.
 struct GraphAnswer {
   HRESULT hr = 0;
   double time = 0;                  // get_Duration, get_CurrentPosition
-  LONG value = 0;                   // GetState, get_VideoWidth/Height, get_FullScreenMode
+  LONG value = 0;                   // GetState, get_VideoWidth/Height, get_FullScreenMode,
+                                    // get_ServerError
   std::vector<BYTE> image;          // GetCurrentImage: the packed DIB handed out
   std::vector<GraphEvent> events;   // queued on the answering graph once the call has answered
 };

@@ -1,5 +1,7 @@
 #include "platform/media/GstBusEvents.h"
 
+#include <utility>
+
 #include "platform/media/GstThreadCrossing.h"
 #include "platform/media/MediaEvents.h"
 
@@ -28,7 +30,11 @@ bool IsSuccessfulAnswer(GstMessage* message) {
 // |   with playback held: playback resumes                    | then EC_CHANGE_STATE 0              |
 // | Run while buffering: playback held at once                | EC_CHANGE_STATE 1                   |
 // | RenderFile done; the source cannot seek, or is live       | EC_SLIDER 0                         |
-// | a network stream's next chain has reached every sink      | EC_MPEG_CONNECTION 0, then 1        |
+// | a pushed demuxer of a network stream ends a chain's        | EC_MPEG_CONNECTION 0                |
+// |   streams while its input goes on, after RenderFile       |                                     |
+// | the next chain's streams have then reached every sink     | EC_MPEG_CONNECTION 1                |
+// | a network stream's next chain reached every sink, without | EC_MPEG_CONNECTION 0, then 1        |
+// |   its demuxer having said the last one ended              |                                     |
 // | a live stream's source fails while playing, without a     | none: reconnected, up to            |
 // |   reason from its server                                  |   kReconnectAttempts times in a row |
 // | any other error while playing, with a server's reason     | EC_USERABORT hr, detail             |
@@ -112,16 +118,107 @@ void GstBusEvents::OnMessage(GstElement* pipeline, GstMessage* message) {
         std::lock_guard lock(m_mutex);
         switched = ++m_streamStarts > 1;
       }
-      // The next chain of the stream has reached every sink: the switch is over as it is seen.
+      bool announced = false;
       if (switched) {
-        Raise(EC_MPEG_CONNECTION, 0);
-        Raise(EC_MPEG_CONNECTION, 1);
+        std::lock_guard lock(m_mutex);
+        announced = std::exchange(m_switching, false);
       }
+      // The next chain of the stream has reached every sink. A demuxer that did not say the last
+      // one ended switched in place: its switch begins and ends as it is seen.
+      if (switched && !announced) Raise(EC_MPEG_CONNECTION, 0);
+      if (switched) Raise(EC_MPEG_CONNECTION, 1);
       break;
     }
     default:
       break;
   }
+}
+
+namespace {
+
+// What a demuxer's callbacks reach the events through; they may outlive them.
+using EventsReference = std::weak_ptr<GstBusEvents>;
+
+void DeleteEventsReference(gpointer reference) {
+  CrossGLibThreads();
+  delete static_cast<EventsReference*>(reference);
+}
+
+void DeleteSignalReference(gpointer reference, GClosure*) { DeleteEventsReference(reference); }
+
+gpointer CopyReference(gpointer reference) { return new EventsReference(*static_cast<EventsReference*>(reference)); }
+
+bool IsDemuxer(GstElement* element) {
+  GstElementFactory* factory = gst_element_get_factory(element);
+  const gchar* klass = factory ? gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS) : nullptr;
+  return klass && g_strstr_len(klass, -1, "Demux");
+}
+
+}  // namespace
+
+void GstBusEvents::WatchDemuxers(GstElement* playbin) {
+  g_signal_connect_data(playbin, "element-setup", G_CALLBACK(&GstBusEvents::OnElementSetup),
+                        new EventsReference(weak_from_this()), &DeleteSignalReference, GConnectFlags{});
+}
+
+void GstBusEvents::OnElementSetup(GstElement*, GstElement* element, gpointer reference) {
+  CrossGLibThreads();
+  if (!IsDemuxer(element)) return;
+  if (GstPad* input = gst_element_get_static_pad(element, "sink")) {
+    gst_pad_add_probe(input, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &GstBusEvents::OnDemuxerInput,
+                      CopyReference(reference), &DeleteEventsReference);
+    gst_object_unref(input);
+  }
+  g_signal_connect_data(element, "pad-added", G_CALLBACK(&GstBusEvents::OnDemuxerPadAdded), CopyReference(reference),
+                        &DeleteSignalReference, GConnectFlags{});
+}
+
+void GstBusEvents::OnDemuxerPadAdded(GstElement*, GstPad* pad, gpointer reference) {
+  CrossGLibThreads();
+  if (GST_PAD_IS_SRC(pad))
+    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &GstBusEvents::OnDemuxerOutput,
+                      CopyReference(reference), &DeleteEventsReference);
+}
+
+// Runs on the streaming thread before the demuxer sees the event: its input ending comes before
+// the ends of stream it pushes for it.
+GstPadProbeReturn GstBusEvents::OnDemuxerInput(GstPad*, GstPadProbeInfo* info, gpointer reference) {
+  CrossGLibThreads();
+  const GstEventType type = GST_EVENT_TYPE(gst_pad_probe_info_get_event(info));
+  if (type != GST_EVENT_EOS && type != GST_EVENT_FLUSH_STOP) return GST_PAD_PROBE_OK;
+  if (const std::shared_ptr<GstBusEvents> events = static_cast<EventsReference*>(reference)->lock()) {
+    std::lock_guard lock(events->m_mutex);
+    events->m_inputEnded = type == GST_EVENT_EOS;
+  }
+  return GST_PAD_PROBE_OK;
+}
+
+// Runs on the demuxer's streaming thread before the end of stream goes downstream, and so before
+// the decoding bin switches to the next chain's streams and they reach the sinks.
+GstPadProbeReturn GstBusEvents::OnDemuxerOutput(GstPad* pad, GstPadProbeInfo* info, gpointer reference) {
+  CrossGLibThreads();
+  if (GST_EVENT_TYPE(gst_pad_probe_info_get_event(info)) != GST_EVENT_EOS) return GST_PAD_PROBE_OK;
+  // A demuxer that pulls its input reaches the end of the file with no end of input to tell it
+  // by; a chain switch there is seen when the next chain starts.
+  GstElementPtr demuxer(gst_pad_get_parent_element(pad));
+  GstPad* input = demuxer ? gst_element_get_static_pad(demuxer.get(), "sink") : nullptr;
+  const bool pushed = input && GST_PAD_MODE(input) == GST_PAD_MODE_PUSH;
+  if (input) gst_object_unref(input);
+  if (!pushed) return GST_PAD_PROBE_OK;
+  if (const std::shared_ptr<GstBusEvents> events = static_cast<EventsReference*>(reference)->lock())
+    events->OnChainEnded();
+  return GST_PAD_PROBE_OK;
+}
+
+void GstBusEvents::OnChainEnded() {
+  bool begins;
+  {
+    std::lock_guard lock(m_mutex);
+    begins = m_source != SourceKind::LocalFile && m_rendered && !m_inputEnded && !m_reconnecting && !m_closing &&
+             !m_switching;
+    m_switching = m_switching || begins;
+  }
+  if (begins) Raise(EC_MPEG_CONNECTION, 0);
 }
 
 bool GstBusEvents::OnPlayingError(GstElement* pipeline, HRESULT hr, LONG serverDetail, bool fromSource) {
@@ -163,6 +260,8 @@ bool GstBusEvents::HoldsRun() {
 void GstBusEvents::Close() {
   std::lock_guard performing(m_performing);
   m_closed = true;
+  std::lock_guard lock(m_mutex);
+  m_closing = true;
 }
 
 void GstBusEvents::OnStopped() {
@@ -227,6 +326,8 @@ void GstBusEvents::Perform(GstElement* pipeline, gpointer data) {
         self.m_buffering = false;
         self.m_held = false;
         self.m_streamStarts = 0;
+        self.m_switching = false;
+        self.m_inputEnded = false;
         running = self.m_running;
       }
       gst_element_set_state(pipeline, running ? GST_STATE_PLAYING : GST_STATE_PAUSED);

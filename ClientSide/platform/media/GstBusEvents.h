@@ -27,6 +27,9 @@ class GstBusEvents : public std::enable_shared_from_this<GstBusEvents> {
   void OnRendered(bool seekable);
   // The source element is set up: a network source starts connecting.
   void OnSourceSetup();
+  // Watches the demuxers playbin makes from now on: one that is pushed to and ends its streams
+  // while its input goes on has reached the end of a chain. Call before the pipeline starts.
+  void WatchDemuxers(GstElement* playbin);
   // Buffering, delivery, stream starts; called from the bus handler on any thread. Schedules
   // the hold, the resumption or a reconnection on the pipeline when one is due.
   void OnMessage(GstElement* pipeline, GstMessage* message);
@@ -49,6 +52,11 @@ class GstBusEvents : public std::enable_shared_from_this<GstBusEvents> {
   void Schedule(GstElement* pipeline, Playback playback);
   static void Perform(GstElement* pipeline, gpointer call);
   void Raise(LONG code, LONG_PTR param1, LONG_PTR param2 = 0);
+  static void OnElementSetup(GstElement* playbin, GstElement* element, gpointer reference);
+  static void OnDemuxerPadAdded(GstElement* demuxer, GstPad* pad, gpointer reference);
+  static GstPadProbeReturn OnDemuxerInput(GstPad* pad, GstPadProbeInfo* info, gpointer reference);
+  static GstPadProbeReturn OnDemuxerOutput(GstPad* pad, GstPadProbeInfo* info, gpointer reference);
+  void OnChainEnded();
 
   const std::shared_ptr<GraphEventQueue> m_events;
   const SourceKind m_source;
@@ -68,6 +76,9 @@ class GstBusEvents : public std::enable_shared_from_this<GstBusEvents> {
   bool m_reconnected = false;   // the next delivery is the reconnected stream's
   int m_attempts = 0;           // reconnections since the stream last delivered
   int m_streamStarts = 0;       // streams started since the pipeline last started
+  bool m_switching = false;     // a chain has ended and the next one has not reached the sinks
+  bool m_closing = false;       // Close was called: the pipeline's teardown is no chain's end
+  bool m_inputEnded = false;    // a demuxer's input has ended: what it ends now is the stream
 };
 
 }  // namespace plat

@@ -6,6 +6,7 @@
 #include "platform/core/Clock.h"
 #include "platform/media/GstAudioOutput.h"
 #include "platform/media/GstBusEvents.h"
+#include "platform/media/GstPullMode.h"
 #include "platform/media/GstThreadCrossing.h"
 #include "platform/media/MediaErrors.h"
 #include "platform/media/MediaEvents.h"
@@ -170,15 +171,18 @@ void GstGraph::SetUpSource(GstElement* source) {
   if (!allowed) gst_element_set_locked_state(source, TRUE);
   std::shared_ptr<GstBusEvents> bus;
   bool playing;
+  bool network;
   {
     std::lock_guard lock(m_mutex);
     m_sourceElement = source;
+    network = m_source != SourceKind::LocalFile;
     if (!allowed && m_failure == S_OK) m_failure = INET_E_UNKNOWN_PROTOCOL;
     playing = m_rendered;
     bus = m_bus;
     m_changed.NotifyAll();
   }
   if (!allowed && playing) m_events->Raise({EC_ERRORABORT, INET_E_UNKNOWN_PROTOCOL, 0});
+  if (allowed && network) OfferPullModeWhenRandomAccess(source);
   if (allowed && bus) bus->OnSourceSetup();
 }
 
@@ -240,13 +244,15 @@ HRESULT GstGraph::RenderFile(LPCOLESTR file, LPCOLESTR playList) {
   g_signal_connect_data(pipeline.get(), "source-setup", G_CALLBACK(&GstGraph::OnSourceSetup),
                         NewLinkReference(m_link), [](gpointer reference, GClosure*) { DeleteLinkReference(reference); },
                         GConnectFlags{});
+  auto sourceEvents = std::make_shared<GstBusEvents>(m_events, kind);
+  sourceEvents->WatchDemuxers(pipeline.get());
   uint64_t generation;
   {
     std::lock_guard lock(m_mutex);
     if (m_pipeline || m_aborted) return E_UNEXPECTED;
     m_pipeline = RefElement(pipeline.get());
     m_audio = std::move(audio);
-    m_bus = std::make_shared<GstBusEvents>(m_events, kind);
+    m_bus = sourceEvents;
     m_source = kind;
     m_failure = S_OK;
     m_serverError = 0;
@@ -271,12 +277,10 @@ HRESULT GstGraph::RenderFile(LPCOLESTR file, LPCOLESTR playList) {
     if (hr != E_ABORT) gst_element_set_state(pipeline.get(), GST_STATE_NULL);
     return hr;
   }
-  std::shared_ptr<GstBusEvents> sourceEvents;
   {
     std::lock_guard lock(m_mutex);
     m_rendered = true;
     m_transport = Transport::Stopped;
-    sourceEvents = m_bus;
   }
   GstQuery* query = gst_query_new_seeking(GST_FORMAT_TIME);
   gboolean seekable = FALSE;

@@ -169,4 +169,11 @@ HRESULT ScriptedGraph::get_FullScreenMode(LONG* fullScreen) {
   return answer.hr;
 }
 
+HRESULT ScriptedGraph::get_ServerError(LONG* detail) {
+  if (!detail) return E_POINTER;
+  const GraphAnswer answer = Answer(GraphCall::get_ServerError);
+  if (SUCCEEDED(answer.hr)) *detail = answer.value;
+  return answer.hr;
+}
+
 }  // namespace plat

@@ -9,6 +9,7 @@
 #include "platform/media/GraphBuilder.h"
 #include "platform/media/GraphScript.h"
 #include "platform/media/MediaControl.h"
+#include "platform/media/MediaServerError.h"
 #include "platform/media/Renderers.h"
 
 namespace plat {
@@ -16,7 +17,7 @@ namespace plat {
 class GraphEventQueue;
 
 class ScriptedGraph : public ComObject<IGraphBuilder, IMediaControl, IMediaEventEx, IMediaPosition,
-                                       IBasicAudio, IBasicVideo, IVideoWindow> {
+                                       IBasicAudio, IBasicVideo, IVideoWindow, IMediaServerError> {
  public:
   explicit ScriptedGraph(std::shared_ptr<GraphScript> script);
   ~ScriptedGraph() override;
@@ -59,6 +60,10 @@ class ScriptedGraph : public ComObject<IGraphBuilder, IMediaControl, IMediaEvent
   HRESULT STDMETHODCALLTYPE put_Height(LONG height) override;
   HRESULT STDMETHODCALLTYPE put_FullScreenMode(LONG fullScreen) override;
   HRESULT STDMETHODCALLTYPE get_FullScreenMode(LONG* fullScreen) override;
+
+  // The answer's value is the server's detail; a script that withholds IID_IMediaServerError
+  // plays a graph that has none to give.
+  HRESULT STDMETHODCALLTYPE get_ServerError(LONG* detail) override;
 
  private:
   // Logs the call, takes its answer and queues the events the answer carries.
