@@ -1,0 +1,92 @@
+// A new MediaURL on a control that is not ready yet: the change notification pumps the
+// thread's messages while it waits, and after 5000 ms on the layer's clock it gives up with the
+// "Open TimeOut" trace, keeps the value and still marks the control modified.
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "control/CTivanoApp.h"
+#include "control/ControlFixture.h"
+#include "control/TivanoGuids.h"
+#include "platform/com/ObjBase.h"
+#include "platform/core/Clock.h"
+#include "platform/com/Persistence.h"
+#include "platform/ui/MessageApi.h"
+
+namespace {
+
+using controltest::ControlTest;
+
+// Counts the lines of the trace log in the current directory that end in `text`.
+int TraceLinesEndingIn(const std::string& text) {
+  std::ifstream in("JOVPlayer1.log", std::ios::binary);
+  const std::string log((std::istreambuf_iterator<char>(in)), {});
+  const std::string tail = " " + text + "\r\n";
+  int count = 0;
+  for (size_t at = log.find(tail); at != std::string::npos; at = log.find(tail, at + 1)) ++count;
+  return count;
+}
+
+// Switches the trace log on for the scope.
+struct TraceOn {
+  TraceOn() { Set(TRUE); }
+  ~TraceOn() { Set(FALSE); }
+  static void Set(BOOL on) {
+    theApp.m_csLog.Lock();
+    theApp.m_bLogInfo = on;
+    theApp.m_csLog.Unlock();
+  }
+};
+
+class MediaUrlWaitTest : public ControlTest {
+ protected:
+  // The control created and initialised but not placed in a window, so it never becomes ready.
+  void CreateWithoutWindow() {
+    ASSERT_EQ(CoCreateInstance(CLSID_JOVPlayer1Ctrl, nullptr, CLSCTX_INPROC_SERVER, IID_DTivano,
+                               reinterpret_cast<void**>(&m_control)),
+              S_OK);
+    m_ctrl = &static_cast<CTivanoCtrl&>(*m_control);
+    CComPtr<IPersistStreamInit> init;
+    ASSERT_EQ(m_control.QueryInterface(&init), S_OK);
+    ASSERT_EQ(init->InitNew(), S_OK);
+    ASSERT_FALSE(m_ctrl->IsControlReady());
+  }
+};
+
+TEST_F(MediaUrlWaitTest, AControlThatNeverBecomesReadyGivesUpAfterFiveSeconds) {
+  CreateWithoutWindow();
+  TraceOn trace;
+  const int timeoutsBefore = TraceLinesEndingIn("Open TimeOut");
+
+  // The wait spins without sleeping, so the clock cannot jump by itself: a thread outside the
+  // clock moves it on until the put has returned. A message posted to the host window before
+  // the put must be dispatched by the wait.
+  ASSERT_TRUE(PostMessageA(m_host, WM_USER + 7, 0, 0));
+  std::atomic<bool> returned{false};
+  std::thread advancer([&] {
+    while (!returned) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      plat::AdvanceClock(500);
+    }
+  });
+  const DWORD start = GetTickCount();
+  Put("MediaURL", CComVariant("c:\\media\\late.mpg"));
+  const DWORD waited = GetTickCount() - start;
+  returned = true;
+  advancer.join();
+
+  EXPECT_GE(waited, 5000u) << "the wait lasts its five seconds on the layer's clock";
+  EXPECT_EQ(TraceLinesEndingIn("Open TimeOut"), timeoutsBefore + 1);
+  EXPECT_EQ(m_script->GraphsMade(), 0) << "no open";
+  EXPECT_THAT(Events(), ::testing::IsEmpty());
+  EXPECT_TRUE(m_ctrl->IsModified());
+  EXPECT_THAT(GetText("MediaURL"), ::testing::StrCaseEq("c:\\media\\late.mpg")) << "the value stays stored";
+  MSG left;
+  EXPECT_FALSE(PeekMessageA(&left, m_host, WM_USER + 7, WM_USER + 7, PM_NOREMOVE))
+      << "the wait dispatched the waiting message";
+}
+
+}  // namespace

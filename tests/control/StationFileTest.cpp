@@ -1,0 +1,95 @@
+// A station file named by an HTTP locator: fetched into a temporary file that is what the
+// engine opens and what the events name; a fetch that fails leaves the locator as given.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "control/ControlFixture.h"
+#include "net/ScriptedHttpServer.h"
+#include "support/TestSandbox.h"
+
+namespace {
+
+using controltest::ControlTest;
+using ::testing::ElementsAre;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// The files of the temporary folder whose name ends in ".NSC".
+std::vector<std::string> StationFiles() {
+  std::vector<std::string> names;
+  const std::string tmp = jovtest::SandboxDir() + "/tmp";
+  if (!std::filesystem::exists(tmp)) return names;
+  for (const auto& entry : std::filesystem::directory_iterator(tmp)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".NSC") == 0) names.push_back(name);
+  }
+  return names;
+}
+
+TEST_F(ControlTest, AStationFileIsFetchedAndTheTemporaryCopyOpens) {
+  jovtest::ScriptedHttpServer server;
+  ASSERT_TRUE(server.IsListening());
+  const std::string station = "[Address]\r\nFormat1=02000000\r\n";
+  server.SetScript({jovtest::ServerStep::Send(
+      jovtest::HttpHeader("HTTP/1.0 200 OK", "Content-Length: " + std::to_string(station.size()) + "\r\n") +
+      station)});
+  Create();
+  const std::vector<std::string> before = StationFiles();
+
+  EXPECT_EQ(CallLong("Open", {CComVariant(server.Url("/radio/Jazz.nsc").c_str())}), 1);
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(server.Requests()[0].rfind("GET /radio/Jazz.nsc ", 0), 0u) << "fetched in the case given";
+
+  std::vector<std::string> made = StationFiles();
+  for (const std::string& old : before) std::erase(made, old);
+  ASSERT_EQ(made.size(), 1u) << "one temporary station file";
+  const std::string name = made[0];
+  EXPECT_EQ(ReadFile(jovtest::SandboxDir() + "/tmp/" + name), station);
+
+  const std::vector<std::string> events = Events();
+  ASSERT_GE(events.size(), 3u);
+  EXPECT_EQ(events[0], "Opening(" + name + ")");
+  EXPECT_THAT(events, ::testing::Contains("Open(" + name + ")"));
+  const std::vector<std::string> renders = CallsOf(plat::GraphCall::RenderFile);
+  ASSERT_EQ(renders.size(), 1u);
+  EXPECT_THAT(renders[0], ::testing::EndsWith("\\" + name + "\")")) << "the engine opens the local copy";
+  EXPECT_THAT(renders[0], ::testing::Not(::testing::HasSubstr("HTTP"))) << renders[0];
+  EXPECT_EQ(GetText("MediaName"), name);
+}
+
+TEST_F(ControlTest, AStationFileThatCannotBeFetchedOpensTheLocatorAsGiven) {
+  struct Failure {
+    const char* what;
+    std::vector<jovtest::ServerStep> script;
+  };
+  const Failure failures[] = {
+      {"not found", {jovtest::ServerStep::Send(jovtest::HttpHeader("HTTP/1.0 404 Not Found"))}},
+      {"closed before any answer", {}},
+  };
+  Create();
+  for (const Failure& failure : failures) {
+    jovtest::ScriptedHttpServer server;
+    ASSERT_TRUE(server.IsListening());
+    server.SetScript(failure.script);
+    const std::string url = server.Url("/radio/Gone.nsc");
+    const std::string upper = static_cast<const char*>(CString(url.c_str()).MakeUpper());
+    ClearLogs();
+    const std::vector<std::string> before = StationFiles();
+    EXPECT_EQ(CallLong("Open", {CComVariant(url.c_str())}), 1) << failure.what;
+    EXPECT_EQ(StationFiles(), before) << failure.what << ": no temporary file stays behind";
+    EXPECT_EQ(server.Connections(), 1) << failure.what;
+    EXPECT_EQ(GetText("MediaURL"), upper) << failure.what << ": the scheme stays HTTP";
+    EXPECT_THAT(CallsOf(plat::GraphCall::RenderFile), ElementsAre("RenderFile(\"" + upper + "\")")) << failure.what;
+    const std::vector<std::string> events = Events();
+    ASSERT_FALSE(events.empty()) << failure.what;
+    EXPECT_EQ(events[0], "Opening(GONE.NSC)") << failure.what;
+    EXPECT_EQ(CallLong("Close"), 0);
+    Events();
+  }
+}
+
+}  // namespace
