@@ -2,10 +2,12 @@
 // the countdown below the logo or in the centre, read from the pixels of one paint. The idle
 // picture of each case is written as a PNG into the sandbox for a look.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "control/ControlFixture.h"
+#include "net/ScriptedHttpServer.h"
 #include "platform/display/SurfacePng.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/Surface.h"
@@ -140,6 +142,76 @@ TEST_F(DrawTest, TheCountdownSitsBelowTheLogoOrInTheCentre) {
   const auto [textTop, textBottom] = RowsOf(*below, 300, kRed);
   EXPECT_GT(textTop, logoBottom);
   EXPECT_LE(textBottom, 299);
+}
+
+}  // namespace
+
+namespace {
+
+// A BMP logo fetched over HTTP is drawn as a local one is, upright; a fetch that fails, or a
+// body that is no BMP, keeps the logo drawn before and leaves no temporary file behind.
+TEST_F(DrawTest, ABmpLogoOverHttpIsDrawnAndAFailedOneKeepsThePrevious) {
+  const std::string path = jovtest::SandboxDir() + "/cwd/served.bmp";
+  WriteBmp(path, 200, 100, kGreen);
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(in, nullptr);
+  std::string bmp;
+  char block[4096];
+  for (size_t got; (got = std::fread(block, 1, sizeof block, in)) > 0;) bmp.append(block, got);
+  std::fclose(in);
+  std::remove(path.c_str());
+  // The top half red: a BMP stores its rows bottom up, so the last rows of the file.
+  for (int y = 50; y < 100; ++y)
+    for (int x = 0; x < 200; ++x) {
+      char* pixel = &bmp[54 + static_cast<size_t>(y) * 600 + static_cast<size_t>(x) * 3];
+      pixel[0] = 0;
+      pixel[1] = 0;
+      pixel[2] = static_cast<char>(255);
+    }
+
+  jovtest::ScriptedHttpServer server;
+  ASSERT_TRUE(server.IsListening());
+  server.SetScript({jovtest::ServerStep::Send(
+      jovtest::HttpHeader("HTTP/1.0 200 OK", "Content-Length: " + std::to_string(bmp.size()) + "\r\n") + bmp)});
+  Create({{"BackgroundColor", CComVariant("#000000")}}, CRect(0, 0, 400, 316));
+  const std::string tmp = jovtest::SandboxDir() + "/tmp";
+  auto temporaryFiles = [&] {
+    int count = 0;
+    if (std::filesystem::exists(tmp))
+      for (const auto& entry : std::filesystem::directory_iterator(tmp)) count += entry.is_regular_file() ? 1 : 0;
+    return count;
+  };
+  const int filesBefore = temporaryFiles();
+  Put("Logo", CComVariant(server.Url("/pics/Logo.bmp").c_str()));
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(server.Requests()[0].rfind("GET /pics/Logo.bmp ", 0), 0u) << server.Requests()[0];
+  EXPECT_EQ(temporaryFiles(), filesBefore);
+
+  auto expectServedLogo = [&](const char* when) {
+    const auto surface = Paint(400, 316, "idle_http_bmp.png");
+    EXPECT_EQ(surface->PixelAt(100, 100), kRed) << when;
+    EXPECT_EQ(surface->PixelAt(299, 149), kRed) << when;
+    EXPECT_EQ(surface->PixelAt(100, 150), kGreen) << when;
+    EXPECT_EQ(surface->PixelAt(299, 199), kGreen) << when;
+    EXPECT_EQ(surface->PixelAt(99, 100), RGB(0, 0, 0)) << when;
+  };
+  expectServedLogo("served");
+
+  struct Failure {
+    const char* what;
+    std::string answer;
+  } const failures[] = {
+      {"not found", jovtest::HttpHeader("HTTP/1.0 404 Not Found")},
+      {"no BMP", jovtest::HttpHeader("HTTP/1.0 200 OK", "Content-Length: 10\r\n") + "BMxxxxxxxx"},
+  };
+  for (const Failure& failure : failures) {
+    jovtest::ScriptedHttpServer other;
+    other.SetScript({jovtest::ServerStep::Send(failure.answer)});
+    Put("Logo", CComVariant(other.Url("/pics/Other.bmp").c_str()));
+    EXPECT_EQ(other.Requests().size(), 1u) << failure.what;
+    EXPECT_EQ(temporaryFiles(), filesBefore) << failure.what;
+    expectServedLogo(failure.what);
+  }
 }
 
 }  // namespace
