@@ -20,6 +20,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/CoreTestSupport.h"
+#include "media/TestHttpServer.h"
+#include "media/TestMedia.h"
 #include "support/TestSandbox.h"
 
 namespace {
@@ -344,4 +346,55 @@ TEST_F(ProgramTest, DraggingTheBarsThumbWithTheMouseSeeks) {
   EXPECT_EQ(child.Finish(), 0);
 }
 
+// Every command item of a menu listing, submenus flattened, as "text: E x" ("E" enabled or "-",
+// "x" checked or "o").
+std::vector<std::string> MenuItems(const json& items) {
+  std::vector<std::string> flat;
+  for (const json& item : items) {
+    if (item.contains("items")) {
+      for (const std::string& inner : MenuItems(item["items"])) flat.push_back(inner);
+    } else if (item.contains("id")) {
+      flat.push_back(item["text"].get<std::string>() + ": " + (item["enabled"] == true ? "E" : "-") + " " +
+                     (item["checked"] == true ? "x" : "o"));
+    }
+  }
+  return flat;
+}
+
+// The context menu of a live stream against the same recording played as a file, both while
+// playing: Stop and Repeat go grey, everything else stays as it is.
+TEST_F(ProgramTest, TheContextMenuOfALiveStreamGreysStopAndRepeat) {
+  const std::string& media = mediatest::TestMediaDir();
+  ASSERT_FALSE(media.empty());
+  mediatest::TestHttpServer server;
+  ASSERT_TRUE(server.Running());
+  setenv("JOV_AUDIO_SINK", "fakesink", 1);
+  auto menuWhilePlaying = [](const std::string& locator) {
+    Child child({"--ipc", "--headless", "--events", "--param", "ShowErrorPopup=0"});
+    child.Send(1, {"Open", locator});
+    EXPECT_FALSE(child.WaitFor([](const json& line) { return IsEvent(line, "Play"); }).is_null()) << locator;
+    child.Send(2, {"host", "menu"});
+    const json reply = child.Reply(2);
+    EXPECT_EQ(reply["error"], "success") << locator;
+    EXPECT_TRUE(reply["data"].is_array()) << reply.dump();
+    EXPECT_EQ(child.Finish(), 0);
+    return reply["data"].is_array() ? MenuItems(reply["data"]) : std::vector<std::string>();
+  };
+  const std::vector<std::string> file = menuWhilePlaying(media + "/live.ogg");
+  const std::vector<std::string> live = menuWhilePlaying(server.Url("/live/live.ogg", "IJL"));
+  ASSERT_FALSE(file.empty());
+  // On a live stream there is no end to stop at or repeat from; the rest is the same.
+  std::vector<std::string> expected;
+  for (std::string item : file) {
+    if (item.rfind("&Stop", 0) == 0 || item.rfind("&Repeat", 0) == 0) {
+      const size_t state = item.rfind(": E ");
+      EXPECT_NE(state, std::string::npos) << item << " is enabled for the file";
+      if (state != std::string::npos) item[state + 2] = '-';
+    }
+    expected.push_back(item);
+  }
+  EXPECT_EQ(live, expected);
+}
+
 }  // namespace
+
