@@ -1,10 +1,11 @@
 // Where the control's popups appear: the volume popup under the right end of the bar when the
 // bar's volume button is clicked, the context menu at the mouse for a right click and at the
-// centre of the control for a keyboard request; F12 toggles full screen, and the context menu
-// stays away while full screen holds.
+// centre of the control for a keyboard request (the menu key, Shift+F10); F12 toggles full
+// screen, and the context menu stays away while full screen holds.
 #include <optional>
 
 #include "control/ControlFixture.h"
+#include "platform/display/ScreenInput.h"
 #include "platform/ui/MessageApi.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/Timers.h"
@@ -61,6 +62,18 @@ TEST_F(PopupPlacementTest, TheContextMenuOpensAtTheMouseOrAtTheCentreForTheKeybo
   const CPoint centre(control.left + control.Width() / 2, control.top + control.Height() / 2);
 
   EXPECT_THAT(MenusAfter(WM_KEYUP, VK_APPS, 0), ElementsAre(centre)) << "the menu key";
+  plat::ScreenInput shift;
+  shift.kind = plat::InputKind::KeyDown;
+  shift.virtualKey = VK_SHIFT;
+  shift.shift = true;
+  plat::DeliverScreenInput(shift);
+  Pump();
+  EXPECT_THAT(MenusAfter(WM_SYSKEYDOWN, VK_F10, 0), ElementsAre(centre)) << "Shift+F10";
+  shift.kind = plat::InputKind::KeyUp;
+  shift.shift = false;
+  plat::DeliverScreenInput(shift);
+  Pump();
+  EXPECT_THAT(MenusAfter(WM_SYSKEYDOWN, VK_F10, 0), ::testing::IsEmpty()) << "F10 without Shift";
   EXPECT_THAT(MenusAfter(WM_RBUTTONUP, 0, MAKELPARAM(50, 60)),
               ElementsAre(CPoint(control.left + 50, control.top + 60)))
       << "a right click";
