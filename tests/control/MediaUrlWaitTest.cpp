@@ -3,7 +3,6 @@
 // "Open TimeOut" trace, keeps the value and still marks the control modified.
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>

@@ -2,7 +2,6 @@
 // bar's volume button is clicked, the context menu at the mouse for a right click and at the
 // centre of the control for a keyboard request (the menu key, Shift+F10); F12 toggles full
 // screen, and the context menu stays away while full screen holds.
-#include <optional>
 
 #include "control/ControlFixture.h"
 #include "platform/display/ScreenInput.h"
