@@ -1,6 +1,7 @@
 // A new MediaURL on a control that is not ready yet: the change notification pumps the
 // thread's messages while it waits, and after 5000 ms on the layer's clock it gives up with the
-// "Open TimeOut" trace, keeps the value and still marks the control modified.
+// "Open TimeOut" trace, keeps the value and still marks the control modified; a control that
+// becomes ready through a message the wait dispatches opens the new locator at once.
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -10,10 +11,13 @@
 #include "control/CTivanoApp.h"
 #include "control/ControlFixture.h"
 #include "control/TivanoGuids.h"
+#include "platform/com/ConnectionPoints.h"
 #include "platform/com/ObjBase.h"
+#include "platform/com/OleObject.h"
 #include "platform/core/Clock.h"
 #include "platform/com/Persistence.h"
 #include "platform/ui/MessageApi.h"
+#include "platform/ui/WindowStyles.h"
 
 namespace {
 
@@ -88,4 +92,48 @@ TEST_F(MediaUrlWaitTest, AControlThatNeverBecomesReadyGivesUpAfterFiveSeconds) {
       << "the wait dispatched the waiting message";
 }
 
+// A window that places the control in the host when it gets kActivate: the container's own
+// work, arriving while the control waits.
+class ActivatingWindow : public CWnd {
+ public:
+  static constexpr UINT kActivate = WM_USER + 8;
+  IOleObject* m_object = nullptr;  // the test's, which outlives the window
+  HWND m_placeIn = nullptr;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message != kActivate) return CWnd::WindowProc(message, wParam, lParam);
+    CRect position(0, 0, 400, 316);
+    return m_object->DoVerb(OLEIVERB_INPLACEACTIVATE, m_placeIn, &position);
+  }
+};
+
+TEST_F(MediaUrlWaitTest, AControlThatBecomesReadyDuringTheWaitOpensTheNewLocator) {
+  CreateWithoutWindow();
+  CComPtr<IOleObject> object;
+  ASSERT_EQ(m_control.QueryInterface(&object), S_OK);
+  ActivatingWindow activator;
+  activator.m_object = object;
+  activator.m_placeIn = m_host;
+  ASSERT_TRUE(activator.CreateEx(0, nullptr, "activator", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+  ASSERT_TRUE(PostMessageA(activator.GetSafeHwnd(), ActivatingWindow::kActivate, 0, 0));
+
+  CComPtr<IConnectionPoint> point;
+  CComPtr<IConnectionPointContainer> points;
+  ASSERT_EQ(m_control.QueryInterface(&points), S_OK);
+  ASSERT_EQ(points->FindConnectionPoint(IID_DTivanoEvents, &point), S_OK);
+  DWORD cookie = 0;
+  ASSERT_EQ(point->Advise(m_recorder->GetUnknown(), &cookie), S_OK);
+
+  Put("MediaURL", CComVariant("c:\\media\\late.mpg"));
+  EXPECT_TRUE(m_ctrl->IsControlReady());
+  EXPECT_THAT(CallsOf(plat::GraphCall::RenderFile), ::testing::ElementsAre("RenderFile(\"C:\\MEDIA\\LATE.MPG\")"));
+  const std::vector<std::string> events = Events();
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.front(), "Opening(LATE.MPG)");
+  EXPECT_THAT(events, ::testing::Contains("Open(LATE.MPG)"));
+  activator.DestroyWindow();
+}
+
 }  // namespace
+
