@@ -18,16 +18,6 @@ using controltest::ControlHost;
 using controltest::Text;
 using ::testing::Contains;
 
-bool GraphHasVideoWindow() {
-  CComPtr<IGraphBuilder> graph;
-  if (FAILED(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
-                              reinterpret_cast<void**>(&graph))))
-    return false;
-  CComPtr<IVideoWindow> window;
-  CComPtr<IBasicVideo> video;
-  return SUCCEEDED(graph.QueryInterface(&window)) && SUCCEEDED(graph.QueryInterface(&video));
-}
-
 class RealMediaTest : public ControlHost {
  protected:
   void SetUp() override {
@@ -53,18 +43,7 @@ class RealMediaTest : public ControlHost {
   std::vector<std::string> m_seen;
 };
 
-// Every open that succeeds attaches the renderer's video window, even for a tone.
-class RealPlaybackTest : public RealMediaTest {
- protected:
-  void SetUp() override {
-    if (!GraphHasVideoWindow())
-      GTEST_SKIP() << "the GStreamer graph answers E_NOINTERFACE for IVideoWindow or IBasicVideo, so every open "
-                      "ends in \"Cannot set video window\" until the graph has its video window";
-    RealMediaTest::SetUp();
-  }
-};
-
-TEST_F(RealPlaybackTest, AToneOpensPlaysPausesSeeksStopsAndFinishes) {
+TEST_F(RealMediaTest, AToneOpensPlaysPausesSeeksStopsAndFinishes) {
   Create({{"ShowErrorPopup", CComVariant(false)}});
   EXPECT_EQ(CallLong("Open", {CComVariant(Media("tone.ogg").c_str())}), 1);
   ASSERT_TRUE(WaitFor("Play()")) << "the open of a lower-case path that the control upper-cased: "
@@ -91,7 +70,7 @@ TEST_F(RealPlaybackTest, AToneOpensPlaysPausesSeeksStopsAndFinishes) {
   EXPECT_THAT(Events(), Contains("Close()"));
 }
 
-TEST_F(RealPlaybackTest, RepeatStartsTheToneAgainAndCounts) {
+TEST_F(RealMediaTest, RepeatStartsTheToneAgainAndCounts) {
   Create({{"ShowErrorPopup", CComVariant(false)}});
   EXPECT_EQ(CallLong("Open", {CComVariant(Media("tone.ogg").c_str())}), 1);
   ASSERT_TRUE(WaitFor("Play()"));
@@ -108,7 +87,7 @@ TEST_F(RealMediaTest, DestroyingTheControlWhileItOpensEndsTheOpen) {
   SUCCEED() << "the control went while its worker opened, without a crash or a hang";
 }
 
-TEST_F(RealPlaybackTest, FramesAreSavedAtTheCurrentPositionAndBeforeTheEnd) {
+TEST_F(RealMediaTest, FramesAreSavedAtTheCurrentPositionAndBeforeTheEnd) {
   Create({{"ShowErrorPopup", CComVariant(false)}});
   EXPECT_EQ(CallLong("Open", {CComVariant(Media("colours.ogv").c_str())}), 1);
   ASSERT_TRUE(WaitFor("Play()"));
@@ -127,7 +106,7 @@ TEST_F(RealPlaybackTest, FramesAreSavedAtTheCurrentPositionAndBeforeTheEnd) {
   EXPECT_EQ(stat(path.c_str(), &info), 0);
 }
 
-TEST_F(RealPlaybackTest, AFrameAtAPositionSeeksThereAndBack) {
+TEST_F(RealMediaTest, AFrameAtAPositionSeeksThereAndBack) {
   Create({{"ShowErrorPopup", CComVariant(false)}});
   EXPECT_EQ(CallLong("Open", {CComVariant(Media("colours.ogv").c_str())}), 1);
   ASSERT_TRUE(WaitFor("Play()"));

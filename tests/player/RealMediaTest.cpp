@@ -21,17 +21,6 @@ using namespace playertest;
 
 constexpr UINT kWorkerDone = WM_USER + 0x70;
 
-// What the graph behind CLSID_FilterGraph offers of the video renderer's interfaces.
-bool GraphHasVideoWindow() {
-  CComPtr<IGraphBuilder> graph;
-  if (FAILED(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
-                              reinterpret_cast<void**>(&graph))))
-    return false;
-  CComPtr<IVideoWindow> window;
-  CComPtr<IBasicVideo> video;
-  return SUCCEEDED(graph.QueryInterface(&window)) && SUCCEEDED(graph.QueryInterface(&video));
-}
-
 // The colour of the middle pixel of a packed DIB of 24 or 32 bits, as 0xRRGGBB.
 DWORD MiddlePixel(const BYTE* dib, size_t bytes) {
   const std::optional<PackedDibLayout> layout = ReadPackedDib(dib, bytes, DibHeaderRule::AsHeaderSays);
@@ -95,18 +84,7 @@ class RealMediaTest : public coretest::WatchedTest {
   std::unique_ptr<CPlayer> m_player;
 };
 
-// The opens that succeed need the renderer's video window.
-class RealVideoTest : public RealMediaTest {
- protected:
-  void SetUp() override {
-    if (!GraphHasVideoWindow())
-      GTEST_SKIP() << "the GStreamer graph answers E_NOINTERFACE for IVideoWindow or IBasicVideo, so no "
-                      "medium can be opened with its video window attached yet";
-    RealMediaTest::SetUp();
-  }
-};
-
-TEST_F(RealVideoTest, OpensPlaysPausesSeeksStopsAndFinishes) {
+TEST_F(RealMediaTest, OpensPlaysPausesSeeksStopsAndFinishes) {
   ASSERT_TRUE(OpenOnWorker(Media("colours.ogv")));
   EXPECT_THAT(m_parent.notes, ElementsAre(N(PN_OPENING), N(PN_ANIMATIONSTOP), N(PN_OPENED)));
   EXPECT_NEAR(m_player->GetDuration(), 4.0, 0.15);
@@ -133,7 +111,7 @@ TEST_F(RealVideoTest, OpensPlaysPausesSeeksStopsAndFinishes) {
   EXPECT_EQ(m_player->GetState(), PLAYER_NONE);
 }
 
-TEST_F(RealVideoTest, AGrabAtAPositionShowsThatSecondAndLeavesThePlayerPausedWhereItWas) {
+TEST_F(RealMediaTest, AGrabAtAPositionShowsThatSecondAndLeavesThePlayerPausedWhereItWas) {
   ASSERT_TRUE(OpenOnWorker(Media("colours.ogv")));
   ASSERT_TRUE(m_player->Play());
   ASSERT_TRUE(m_player->Pause());
@@ -149,7 +127,7 @@ TEST_F(RealVideoTest, AGrabAtAPositionShowsThatSecondAndLeavesThePlayerPausedWhe
   EXPECT_NEAR(m_player->GetPosition(), 0.5, 0.05);
 }
 
-TEST_F(RealVideoTest, AGrabWhilePlayingKeepsPlaying) {
+TEST_F(RealMediaTest, AGrabWhilePlayingKeepsPlaying) {
   ASSERT_TRUE(OpenOnWorker(Media("colours.ogv")));
   ASSERT_TRUE(m_player->Play());
   const BYTE* frame = m_player->GrabCurrentFrame();
