@@ -2,6 +2,8 @@
 
 #include <sys/resource.h>
 
+#include <cstdlib>
+
 #include "platform/os/Process.h"
 #include "support/TestSandbox.h"
 
@@ -18,6 +20,13 @@ const std::string& Clip720p() {
     return ok ? made : std::string();
   }();
   return path;
+}
+
+bool ReadyToPlay(benchmark::State& state) {
+  setenv("JOV_AUDIO_SINK", "fakesink sync=true", 1);
+  if (!Clip720p().empty()) return true;
+  state.SkipWithError("gst-launch-1.0 could not make the clip");
+  return false;
 }
 
 double CpuSeconds(int who) {

@@ -51,12 +51,8 @@ ChildUse RunMeasured(const std::vector<std::string>& argv) {
 }
 
 void BM_ContainerPlaybackAgainstGstLaunch(benchmark::State& state) {
-  setenv("JOV_AUDIO_SINK", "fakesink sync=true", 1);
+  if (!jovbench::ReadyToPlay(state)) return;
   const std::string& clip = jovbench::Clip720p();
-  if (clip.empty()) {
-    state.SkipWithError("gst-launch-1.0 could not make the clip");
-    return;
-  }
   const std::string player = jovtest::ProgramDir() + "/jovplayer";
   double oursCpu = 0, theirsCpu = 0;
   long oursPeak = 0, theirsPeak = 0;

@@ -89,11 +89,7 @@ bool PrerollIntoAppSink(const std::string& path) {
 }
 
 void BM_OpenToFirstFrameAgainstPlaybin(benchmark::State& state) {
-  setenv("JOV_AUDIO_SINK", "fakesink sync=true", 1);
-  if (Clip720p().empty()) {
-    state.SkipWithError("gst-launch-1.0 could not make the clip");
-    return;
-  }
+  if (!jovbench::ReadyToPlay(state)) return;
   double ours = 0;
   double theirs = 0;
   for (auto _ : state) {
@@ -125,11 +121,7 @@ void BM_OpenToFirstFrameAgainstPlaybin(benchmark::State& state) {
 BENCHMARK(BM_OpenToFirstFrameAgainstPlaybin)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_PlaybackCpuAgainstGstLaunch(benchmark::State& state) {
-  setenv("JOV_AUDIO_SINK", "fakesink sync=true", 1);
-  if (Clip720p().empty()) {
-    state.SkipWithError("gst-launch-1.0 could not make the clip");
-    return;
-  }
+  if (!jovbench::ReadyToPlay(state)) return;
   double ours = 0;
   double theirs = 0;
   for (auto _ : state) {
