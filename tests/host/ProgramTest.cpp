@@ -21,6 +21,7 @@
 
 #include "core/CoreTestSupport.h"
 #include "media/TestHttpServer.h"
+#include "host/ProgramRun.h"
 #include "media/TestMedia.h"
 #include "support/TestSandbox.h"
 
@@ -28,46 +29,10 @@ namespace {
 
 using nlohmann::json;
 
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-  std::vector<json> lines;  // the JSON lines of standard output
-};
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-std::string Quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-// Runs jovplayer with `args`, `input` on its standard input, and `environment` (NAME=VALUE
-// words) added; waits for it.
-Result Start(const std::vector<std::string>& args, const std::string& input = "", const std::string& environment = "") {
-  const std::string dir = jovtest::SandboxDir();
-  std::ofstream(dir + "/in.txt", std::ios::binary) << input;
-  std::string command = "cd " + Quoted(dir) + " && " + environment + " " + Quoted(jovtest::ProgramDir() + "/jovplayer");
-  for (const std::string& arg : args) command += " " + Quoted(arg);
-  command += " < in.txt > out.txt 2> err.txt";
-  const int raw = std::system(command.c_str());
-  Result result;
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  result.out = ReadFile(dir + "/out.txt");
-  result.err = ReadFile(dir + "/err.txt");
-  std::istringstream lines(result.out);
-  for (std::string line; std::getline(lines, line);) {
-    json parsed = json::parse(line, nullptr, false);
-    if (!parsed.is_discarded()) result.lines.push_back(parsed);
-  }
-  return result;
-}
+using hosttest::Quoted;
+using hosttest::ReadFile;
+using hosttest::Result;
+using hosttest::Start;
 
 std::string Request(int id, const json& command) { return json{{"command", command}, {"request_id", id}}.dump() + "\n"; }
 
