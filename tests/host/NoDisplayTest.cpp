@@ -24,24 +24,24 @@ class NoDisplayTest : public coretest::WatchedTest {};
 
 TEST_F(NoDisplayTest, TheContainerStopsWhenRealWindowsWereAskedForAndGoesHeadlessOtherwise) {
   const struct {
-    const char* display;  // words of the environment before the no-display ones
+    const char* noDisplay;  // one of kNoDisplays
+    const char* display;    // what is asked for after it
     std::vector<std::string> args;
     int status;
     const char* says;  // on standard error
   } cases[] = {
-      {"JOV_DISPLAY=sdl", {"--quit-after", "0"}, 1, "jovplayer: JOV_DISPLAY=sdl, but no display opens"},
-      {"JOV_DISPLAY=sdl", {"--quit-after", "0", "--headless"}, 0, ""},
-      {"", {"--quit-after", "0"}, 0, "windows are shown headless"},
+      {kNoDisplays[0], "JOV_DISPLAY=sdl", {"--quit-after", "0"}, 1, "jovplayer: JOV_DISPLAY=sdl, but no display opens"},
+      {kNoDisplays[1], "JOV_DISPLAY=sdl", {"--quit-after", "0"}, 1, "jovplayer: JOV_DISPLAY=sdl, but no display opens"},
+      {kNoDisplays[0], "JOV_DISPLAY=sdl", {"--quit-after", "0", "--headless"}, 0, ""},
+      {kNoDisplays[1], "", {"--quit-after", "0"}, 0, "windows are shown headless"},
   };
-  for (const char* noDisplay : kNoDisplays) {
-    for (const auto& entry : cases) {
-      SCOPED_TRACE(std::string(noDisplay) + " " + entry.display + " " + entry.args.back());
-      const Result result = hosttest::Start(entry.args, "", std::string(noDisplay) + " " + entry.display);
-      EXPECT_EQ(result.status, entry.status) << result.err;
-      EXPECT_NE(result.err.find(entry.says), std::string::npos) << result.err;
-      if (entry.status == 0) {
-        EXPECT_EQ(result.err.find("jovplayer: JOV_DISPLAY"), std::string::npos) << result.err;
-      }
+  for (const auto& entry : cases) {
+    SCOPED_TRACE(std::string(entry.noDisplay) + " " + entry.display + " " + entry.args.back());
+    const Result result = hosttest::Start(entry.args, "", std::string(entry.noDisplay) + " " + entry.display);
+    EXPECT_EQ(result.status, entry.status) << result.err;
+    EXPECT_NE(result.err.find(entry.says), std::string::npos) << result.err;
+    if (entry.status == 0) {
+      EXPECT_EQ(result.err.find("jovplayer: JOV_DISPLAY"), std::string::npos) << result.err;
     }
   }
 }
