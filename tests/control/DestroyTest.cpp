@@ -121,7 +121,8 @@ class RequestWindow : public CWnd {
   std::function<void()> m_onRequest;
 };
 
-// An event the test signals, closed when the test ends.
+// The event a held graph call waits for. Nothing signals it: only ending the worker frees the
+// call. Closed when the test ends, after the worker.
 struct HoldEvent {
   HoldEvent() = default;
   HoldEvent(const HoldEvent&) = delete;
