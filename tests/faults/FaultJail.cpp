@@ -6,20 +6,12 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <fstream>
-#include <sstream>
 
+#include "faults/FaultSupport.h"
 #include "support/TestSandbox.h"
 
 namespace faulttest {
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 int WaitForExit(pid_t pid) {
   int status = 0;
@@ -78,8 +70,8 @@ Outcome RunJailed(const JailOptions& options, const std::string& program, const 
   if (pid < 0) return outcome;
   outcome.status = WaitForExit(pid);
   outcome.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-  outcome.out = ReadFile(outPath);
-  outcome.err = ReadFile(errPath);
+  outcome.out = ReadWholeFile(outPath);
+  outcome.err = ReadWholeFile(errPath);
   return outcome;
 }
 
@@ -98,10 +90,13 @@ RegistryLockHolder::RegistryLockHolder(const std::string& path) {
   close(said[1]);
   m_pid = pid;
   m_release = release[1];
-  char word[16] = {};
-  const ssize_t got = read(said[0], word, sizeof word - 1);
-  close(said[0]);
-  m_holding = got > 0 && std::string(word).rfind("holding", 0) == 0;
+  m_said = said[0];
+  // The line may come in more than one write; the pipe stays open until the holder has ended,
+  // so none of them can fail and end the holder early.
+  std::string line;
+  char c = 0;
+  while (line.size() < 16 && read(m_said, &c, 1) == 1 && c != '\n') line += c;
+  m_holding = line == "holding";
 }
 
 RegistryLockHolder::~RegistryLockHolder() {
@@ -109,6 +104,7 @@ RegistryLockHolder::~RegistryLockHolder() {
   if (m_pid > 0) {
     EXPECT_EQ(WaitForExit(m_pid), 0) << "the lock holder committed and ended";
   }
+  if (m_said >= 0) close(m_said);
 }
 
 }  // namespace faulttest

@@ -49,6 +49,7 @@ class RegistryLockHolder {
  private:
   int m_pid = -1;
   int m_release = -1;  // closing it tells the holder to commit and end
+  int m_said = -1;     // the holder's standard output
   bool m_holding = false;
 };
 

@@ -6,55 +6,30 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <future>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/CoreTestSupport.h"
 #include "faults/FaultJail.h"
+#include "faults/FaultSupport.h"
 #include "host/ContainerChild.h"
 #include "platform/reg/RegistryStore.h"
 #include "platform/reg/WinReg.h"
+#include "support/TestSandbox.h"
 
 namespace {
 
 using faulttest::BuiltProgram;
+using faulttest::GetSetting;
+using faulttest::ReadWholeFile;
+using faulttest::SetSetting;
 using faulttest::Outcome;
 using faulttest::RunJailed;
 
-constexpr const char* kSettingsKey = "Software\\JOV\\JOVPlayer1\\Settings";
 constexpr const char* kSettingsKeyText = "HKCU\\Software\\JOV\\JOVPlayer1\\Settings";
 
 std::string RegistryPath() { return std::getenv("JOV_REGISTRY"); }
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-LONG SetDword(const char* name, DWORD value) {
-  HKEY key = nullptr;
-  LONG result = RegCreateKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
-  if (result != ERROR_SUCCESS) return result;
-  result = RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-  RegCloseKey(key);
-  return result;
-}
-
-// The value, or the error of reading it.
-LONG GetDword(const char* name, DWORD* value) {
-  HKEY key = nullptr;
-  LONG result = RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_READ, &key);
-  if (result != ERROR_SUCCESS) return result;
-  DWORD size = sizeof *value;
-  result = RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size);
-  RegCloseKey(key);
-  return result;
-}
 
 Outcome Jovreg(const std::vector<std::string>& args) { return RunJailed({}, BuiltProgram("jovreg"), args); }
 
@@ -70,21 +45,30 @@ void ExpectOutcome(const JovregCase& entry, const Outcome& outcome) {
   EXPECT_NE(text.find(entry.says), std::string::npos) << text;
 }
 
-// A control in a container that starts, answers a property and ends normally.
-void ExpectTheControlStarts() {
-  jovtest::ContainerChild child({"--ipc", "--headless"}, faulttest::JailLauncher({}));
-  child.Send(1, {"get_property", "ShowControlBar"});
-  const nlohmann::json reply = child.Reply(1);
-  EXPECT_TRUE(reply.is_object() && reply["error"] == "success") << reply.dump();
-  EXPECT_EQ(child.Finish(), 0);
+// A control in a container that starts, answers a property and ends normally, having read the
+// store's LogInfo rather than the default: its trace log shows up in the container's folder.
+void ExpectTheControlStartsWithItsSettings() {
+  static int starts = 0;
+  const std::string folder = jovtest::SandboxDir() + "/start-" + std::to_string(++starts);
+  std::filesystem::create_directory(folder);
+  {
+    jovtest::ContainerChild child({"--ipc", "--headless"}, faulttest::JailLauncher({folder, ""}));
+    child.Send(1, {"get_property", "ShowControlBar"});
+    const nlohmann::json reply = child.Reply(1);
+    EXPECT_TRUE(reply.is_object() && reply["error"] == "success") << reply.dump();
+    EXPECT_EQ(child.Finish(), 0);
+  }
+  EXPECT_NE(ReadWholeFile(folder + "/JOVPlayer1.log").find("CTivanoCtrl::OnCreate"), std::string::npos)
+      << "the control read LogInfo = 1";
 }
 
-// Every test starts from a store that holds a setting and the control's registration, and that
+// Every test starts from a store that holds settings and the control's registration, and that
 // this process has closed, as a user's store is between two runs.
 class RegistryFaultTest : public coretest::WatchedTest {
  protected:
   void SetUp() override {
-    ASSERT_EQ(SetDword("ReceiveTimeoutMs", 1234), ERROR_SUCCESS);
+    ASSERT_EQ(SetSetting("Settings", "ReceiveTimeoutMs", 1234), ERROR_SUCCESS);
+    ASSERT_EQ(SetSetting("Player", "LogInfo", 1), ERROR_SUCCESS);
     ASSERT_EQ(Jovreg({"register", Library()}).status, 0);
     plat::ReopenRegistryStoreForTesting();
   }
@@ -99,7 +83,7 @@ class RegistryFaultTest : public coretest::WatchedTest {
 TEST_F(RegistryFaultTest, AReadOnlyFileAnswersReadsRefusesWritesAndStaysAsItWas) {
   const std::string path = RegistryPath();
   ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-  const std::string before = ReadFile(path);
+  const std::string before = ReadWholeFile(path);
   const JovregCase cases[] = {
       {{"get", kSettingsKeyText, "ReceiveTimeoutMs"}, 0, "1234"},
       {{"set", kSettingsKeyText, "OpenTimeoutMs", "dword", "500"}, 1, "access denied"},
@@ -111,16 +95,16 @@ TEST_F(RegistryFaultTest, AReadOnlyFileAnswersReadsRefusesWritesAndStaysAsItWas)
     SCOPED_TRACE(entry.args.front());
     ExpectOutcome(entry, Jovreg(entry.args));
   }
-  ExpectTheControlStarts();
+  ExpectTheControlStartsWithItsSettings();
 
   struct stat status {};
   ASSERT_EQ(stat(path.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0222, 0u) << "opening the store leaves its owner's read-only mode alone";
-  EXPECT_EQ(ReadFile(path), before);
+  EXPECT_EQ(ReadWholeFile(path), before);
   DWORD value = 0;
-  EXPECT_EQ(GetDword("ReceiveTimeoutMs", &value), ERROR_SUCCESS);
+  EXPECT_EQ(GetSetting("Settings", "ReceiveTimeoutMs", &value), ERROR_SUCCESS);
   EXPECT_EQ(value, 1234u);
-  EXPECT_EQ(GetDword("OpenTimeoutMs", &value), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(GetSetting("Settings", "OpenTimeoutMs", &value), ERROR_FILE_NOT_FOUND);
 }
 
 // One lock held across all the calls: reads and the control's start answer at once, writes give
@@ -142,7 +126,7 @@ TEST_F(RegistryFaultTest, ALockHeldByAnotherProcessFailsWritesAfterTheBusyTimeOu
     ExpectOutcome({{}, 0, "1234"}, read);
     EXPECT_LT(read.took, std::chrono::seconds(8)) << "a read does not wait for the writer";
     const auto start = std::chrono::steady_clock::now();
-    ExpectTheControlStarts();
+    ExpectTheControlStartsWithItsSettings();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
 
     for (size_t i = 0; i < writes.size(); ++i) {
@@ -154,9 +138,9 @@ TEST_F(RegistryFaultTest, ALockHeldByAnotherProcessFailsWritesAfterTheBusyTimeOu
     }
   }
   DWORD value = 0;
-  EXPECT_EQ(GetDword("OpenTimeoutMs", &value), ERROR_FILE_NOT_FOUND) << "the refused write left nothing";
+  EXPECT_EQ(GetSetting("Settings", "OpenTimeoutMs", &value), ERROR_FILE_NOT_FOUND) << "the refused write left nothing";
   ExpectOutcome({{}, 0, ""}, Jovreg({"set", kSettingsKeyText, "OpenTimeoutMs", "dword", "500"}));
-  EXPECT_EQ(GetDword("OpenTimeoutMs", &value), ERROR_SUCCESS);
+  EXPECT_EQ(GetSetting("Settings", "OpenTimeoutMs", &value), ERROR_SUCCESS);
   EXPECT_EQ(value, 500u);
 }
 

@@ -7,11 +7,14 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <future>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "core/CoreTestSupport.h"
 #include "faults/FaultJail.h"
+#include "faults/FaultSupport.h"
 #include "host/ContainerChild.h"
 #include "media/TestMedia.h"
 #include "support/TestSandbox.h"
@@ -19,14 +22,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using faulttest::ReadWholeFile;
 using nlohmann::json;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 enum class Fault { None, ReadOnlyFolder, FullFileSystem };
 
@@ -35,12 +32,8 @@ struct Saved {
   json result;       // SaveAsJpg's answer
 };
 
-// Plays the clip in a container under the fault and saves the current frame to target.
-Saved SaveFrameUnder(Fault fault, const std::string& clip, const std::string& target) {
-  const std::string folder = fs::path(target).parent_path().string();
-  faulttest::JailOptions jail;
-  if (fault == Fault::FullFileSystem) jail.fullDir = folder;
-  if (fault == Fault::ReadOnlyFolder) chmod(folder.c_str(), 0555);
+// Plays the clip in a container under the jail and saves the current frame to target.
+Saved SaveFrameUnder(const faulttest::JailOptions& jail, const std::string& clip, const std::string& target) {
   jovtest::ContainerChild child({"--ipc", "--headless", "--events", "--param", "ShowErrorPopup=0"},
                                 faulttest::JailLauncher(jail));
   child.Send(1, {"Open", clip});
@@ -50,7 +43,6 @@ Saved SaveFrameUnder(Fault fault, const std::string& clip, const std::string& ta
   const json reply = child.Reply(2);
   if (reply.contains("data")) saved.result = reply["data"];
   saved.status = child.Finish();
-  chmod(folder.c_str(), 0755);
   return saved;
 }
 
@@ -70,13 +62,26 @@ TEST_F(SaveAsJpgFaultTest, AFailedSaveKeepsTheOldFileAndLeavesNoPartFile) {
       {"read-only-folder", Fault::ReadOnlyFolder, false},
       {"full-file-system", Fault::FullFileSystem, false},
   };
+  // The containers run side by side, each saving into a folder of its own.
+  std::vector<std::future<Saved>> saves;
   for (const auto& entry : cases) {
+    const std::string folder = jovtest::SandboxDir() + "/save-" + entry.name;
+    fs::create_directory(folder);
+    std::ofstream(folder + "/frame.jpg", std::ios::binary) << oldPicture;
+    faulttest::JailOptions jail;
+    if (entry.fault == Fault::FullFileSystem) jail.fullDir = folder;
+    if (entry.fault == Fault::ReadOnlyFolder) chmod(folder.c_str(), 0555);
+    saves.push_back(std::async(std::launch::async, [jail, clip = media + "/colours.ogv", target = folder + "/frame.jpg"] {
+      return SaveFrameUnder(jail, clip, target);
+    }));
+  }
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& entry = cases[i];
     SCOPED_TRACE(entry.name);
     const std::string folder = jovtest::SandboxDir() + "/save-" + entry.name;
     const std::string target = folder + "/frame.jpg";
-    fs::create_directory(folder);
-    std::ofstream(target, std::ios::binary) << oldPicture;
-    const Saved saved = SaveFrameUnder(entry.fault, media + "/colours.ogv", target);
+    const Saved saved = saves[i].get();
+    chmod(folder.c_str(), 0755);
     if (saved.status == faulttest::kNoPrivateMounts)
       GTEST_SKIP() << "no private mount namespace here for a full file system";
     EXPECT_EQ(saved.status, 0);
@@ -85,7 +90,7 @@ TEST_F(SaveAsJpgFaultTest, AFailedSaveKeepsTheOldFileAndLeavesNoPartFile) {
     std::vector<std::string> names;
     for (const auto& item : fs::directory_iterator(folder)) names.push_back(item.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"frame.jpg"}) << "no part file beside the target";
-    const std::string now = ReadFile(target);
+    const std::string now = ReadWholeFile(target);
     if (entry.saves) {
       EXPECT_EQ(now.substr(0, 2), "\xFF\xD8") << "the new picture is a JPEG";
     } else {

@@ -1,5 +1,6 @@
 #include "host/ContainerChild.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,8 +16,10 @@ std::string Request(int id, const json& command) { return json{{"command", comma
 ContainerChild::ContainerChild(const std::vector<std::string>& args, const std::vector<std::string>& launcher) {
   int input[2];
   int output[2];
-  EXPECT_EQ(pipe(input), 0);
-  EXPECT_EQ(pipe(output), 0);
+  // Close-on-exec, so that a container started meanwhile from another thread holds no end of
+  // these pipes and this one still sees its input end.
+  EXPECT_EQ(pipe2(input, O_CLOEXEC), 0);
+  EXPECT_EQ(pipe2(output, O_CLOEXEC), 0);
   std::vector<std::string> words = launcher;
   words.push_back(ProgramDir() + "/jovplayer");
   words.insert(words.end(), args.begin(), args.end());
