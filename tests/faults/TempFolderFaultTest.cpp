@@ -1,6 +1,6 @@
 // The temporary folder missing, or on a full file system: every user of it (the reserved names
 // of the fetcher, the station file and the logo, the platform's temporary files, the fetch of a
-// JPEG logo) fails with its result and leaves no file behind.
+// JPEG logo, the probe page of proxy discovery) fails with its result and leaves no file behind.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -30,10 +30,13 @@ TEST_F(TempFolderFaultTest, EveryUserFailsCleanlyWhenTheFolderIsMissingOrFull) {
     const char* results;  // the helper's lines
   } cases[] = {
       // A missing folder is still the folder named; nothing can be made in it.
-      {"missing", false, "temp-path 1\nreserve 0\ntemp-file 0\nfetch 0\njpeg-logo 0\n"},
+      {"missing", false, "temp-path 1\nreserve 0\ntemp-file 0\nfetch 0\njpeg-logo 0\nbrowser-probe 0\n"},
       // On a full file system names can still be made, but no byte can be written.
-      {"full", true, "temp-path 1\nreserve 1\ntemp-file 1\nfetch 0\njpeg-logo 0\n"},
+      {"full", true, "temp-path 1\nreserve 1\ntemp-file 1\nfetch 0\njpeg-logo 0\nbrowser-probe 0\n"},
   };
+  // The probe of proxy discovery prefers TEMP and TMP to the temporary folder.
+  unsetenv("TEMP");
+  unsetenv("TMP");
   const char* previous = std::getenv("TMPDIR");
   const std::string restore = previous ? previous : "";
   for (const auto& entry : cases) {

@@ -49,5 +49,8 @@ int main(int argc, char** argv) {
   plat::RememberOriginalCase(static_cast<const char*>(logo), url);
   CDrawJpeg image(nullptr);
   Print("jpeg-logo", !image.LoadLogoBitmap(logo).IsEmpty());
+
+  // Proxy discovery asks which program opens a probe page it writes into a folder of its own.
+  Print("browser-probe", !CDownloadFile::GetDefaultBrowser().IsEmpty());
   return 0;
 }
