@@ -22,10 +22,10 @@ namespace {
 
 using faulttest::BuiltProgram;
 using faulttest::GetSetting;
-using faulttest::ReadWholeFile;
-using faulttest::SetSetting;
 using faulttest::Outcome;
+using faulttest::ReadWholeFile;
 using faulttest::RunJailed;
+using faulttest::SetSetting;
 
 constexpr const char* kSettingsKeyText = "HKCU\\Software\\JOV\\JOVPlayer1\\Settings";
 
