@@ -75,6 +75,14 @@ Outcome RunJailed(const JailOptions& options, const std::string& program, const 
   return outcome;
 }
 
+std::string ControlLibrary() { return BuiltProgram("libJOVPlayer1.so"); }
+
+bool RegisterControl() {
+  const Outcome outcome = RunJailed({}, BuiltProgram("jovreg"), {"register", ControlLibrary()});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  return outcome.status == 0;
+}
+
 RegistryLockHolder::RegistryLockHolder(const std::string& path) {
   int release[2];
   int said[2];

@@ -34,6 +34,14 @@ Outcome RunJailed(const JailOptions& options, const std::string& program, const 
 // A program built beside the tests: jovreg, jovplayer, a helper.
 std::string BuiltProgram(const std::string& name);
 
+// The control library built beside the tests.
+std::string ControlLibrary();
+
+// Registers the control library in the test's store with jovreg, as a user does once before
+// containers start side by side: two containers that both find it unregistered race to
+// register it, and the loser fails to start. ASSERT_TRUE it.
+bool RegisterControl();
+
 // Holds an exclusive transaction on a registry file from another process (python3's sqlite3)
 // until the object goes.
 class RegistryLockHolder {

@@ -69,7 +69,7 @@ class RegistryFaultTest : public coretest::WatchedTest {
   void SetUp() override {
     ASSERT_EQ(SetSetting("Settings", "ReceiveTimeoutMs", 1234), ERROR_SUCCESS);
     ASSERT_EQ(SetSetting("Player", "LogInfo", 1), ERROR_SUCCESS);
-    ASSERT_EQ(Jovreg({"register", Library()}).status, 0);
+    ASSERT_TRUE(faulttest::RegisterControl());
     plat::ReopenRegistryStoreForTesting();
   }
   void TearDown() override {
@@ -77,7 +77,7 @@ class RegistryFaultTest : public coretest::WatchedTest {
     plat::ReopenRegistryStoreForTesting();
     EXPECT_EQ(plat::CheckRegistryStoreIntegrityForTesting(), ERROR_SUCCESS);
   }
-  static std::string Library() { return BuiltProgram("libJOVPlayer1.so"); }
+  static std::string Library() { return faulttest::ControlLibrary(); }
 };
 
 TEST_F(RegistryFaultTest, AReadOnlyFileAnswersReadsRefusesWritesAndStaysAsItWas) {

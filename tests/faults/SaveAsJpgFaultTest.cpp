@@ -52,6 +52,7 @@ TEST_F(SaveAsJpgFaultTest, AFailedSaveKeepsTheOldFileAndLeavesNoPartFile) {
   const std::string& media = mediatest::TestMediaDir();
   ASSERT_FALSE(media.empty());
   setenv("JOV_AUDIO_SINK", "fakesink", 1);
+  ASSERT_TRUE(faulttest::RegisterControl());
   const std::string oldPicture = "the old picture";
   const struct {
     const char* name;

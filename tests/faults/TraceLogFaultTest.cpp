@@ -58,6 +58,7 @@ TEST_F(TraceLogFaultTest, AnUnwritableLogDropsItsLinesAndTheControlStillPlays) {
   ASSERT_FALSE(media.empty());
   setenv("JOV_AUDIO_SINK", "fakesink", 1);
   ASSERT_EQ(faulttest::SetSetting("Player", "LogInfo", 1), ERROR_SUCCESS);
+  ASSERT_TRUE(faulttest::RegisterControl());
   const std::string base = jovtest::SandboxDir() + "/trace-";
   // Exactly one page of whole lines: on the full file system no block of the old log has room
   // left for a new line.

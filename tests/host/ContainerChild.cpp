@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include "support/TestSandbox.h"
 
 namespace jovtest {
@@ -26,8 +28,12 @@ ContainerChild::ContainerChild(const std::vector<std::string>& args, const std::
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
+  // A container that has ended must fail the test's checks, not kill the test when it writes
+  // the next request; the container itself gets the usual disposition back.
+  signal(SIGPIPE, SIG_IGN);
   m_pid = fork();
   if (m_pid == 0) {
+    signal(SIGPIPE, SIG_DFL);
     dup2(input[0], STDIN_FILENO);
     dup2(output[1], STDOUT_FILENO);
     close(input[1]);
