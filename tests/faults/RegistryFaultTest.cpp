@@ -121,6 +121,8 @@ TEST_F(RegistryFaultTest, ALockHeldByAnotherProcessFailsWritesAfterTheBusyTimeOu
     std::vector<std::future<Outcome>> writing;
     for (const JovregCase& entry : writes)
       writing.push_back(std::async(std::launch::async, [&entry] { return Jovreg(entry.args); }));
+    std::future<LONG> direct =
+        std::async(std::launch::async, [] { return SetSetting("Settings", "OpenTimeoutMs", 500); });
 
     const Outcome read = Jovreg({"get", kSettingsKeyText, "ReceiveTimeoutMs"});
     ExpectOutcome({{}, 0, "1234"}, read);
@@ -136,6 +138,7 @@ TEST_F(RegistryFaultTest, ALockHeldByAnotherProcessFailsWritesAfterTheBusyTimeOu
       EXPECT_GE(outcome.took, std::chrono::seconds(9)) << "a write waits for the lock first";
       EXPECT_LT(outcome.took, std::chrono::seconds(40)) << "and gives up within its bound";
     }
+    EXPECT_EQ(direct.get(), ERROR_SHARING_VIOLATION) << "RegSetValueExA's own result names the lock";
   }
   DWORD value = 0;
   EXPECT_EQ(GetSetting("Settings", "OpenTimeoutMs", &value), ERROR_FILE_NOT_FOUND) << "the refused write left nothing";
