@@ -3,14 +3,12 @@
 // played to the end.
 #include <gtest/gtest.h>
 
-#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -20,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/CoreTestSupport.h"
+#include "host/ContainerChild.h"
 #include "media/TestHttpServer.h"
 #include "host/ProgramRun.h"
 #include "media/TestMedia.h"
@@ -27,6 +26,7 @@
 
 namespace {
 
+using jovtest::Request;
 using nlohmann::json;
 
 using hosttest::Quoted;
@@ -34,88 +34,13 @@ using hosttest::ReadFile;
 using hosttest::Result;
 using hosttest::Start;
 
-std::string Request(int id, const json& command) { return json{{"command", command}, {"request_id", id}}.dump() + "\n"; }
-
 const json* ReplyTo(const Result& result, int id) {
   for (const json& line : result.lines)
     if (line.contains("request_id") && line["request_id"] == id) return &line;
   return nullptr;
 }
 
-// A container the test talks to while it runs: requests are written one at a time and the
-// lines it prints are read as they come.
-class Child {
- public:
-  explicit Child(const std::vector<std::string>& args) {
-    int input[2];
-    int output[2];
-    EXPECT_EQ(pipe(input), 0);
-    EXPECT_EQ(pipe(output), 0);
-    const std::string program = jovtest::ProgramDir() + "/jovplayer";
-    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    m_pid = fork();
-    if (m_pid == 0) {
-      dup2(input[0], STDIN_FILENO);
-      dup2(output[1], STDOUT_FILENO);
-      close(input[1]);
-      close(output[0]);
-      execv(program.c_str(), argv.data());
-      _exit(127);
-    }
-    close(input[0]);
-    close(output[1]);
-    m_in = input[1];
-    m_out = output[0];
-  }
-  ~Child() {
-    if (m_in >= 0) close(m_in);
-    close(m_out);
-    if (m_pid > 0) waitpid(m_pid, nullptr, 0);
-  }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-
-  void Send(int id, const json& command) {
-    const std::string line = Request(id, command);
-    EXPECT_EQ(write(m_in, line.data(), line.size()), static_cast<ssize_t>(line.size()));
-  }
-  // Reads lines until one matches; null when the output ends first. The test's watchdog bounds
-  // the wait.
-  json WaitFor(const std::function<bool(const json&)>& wanted) {
-    for (;;) {
-      size_t newline;
-      while ((newline = m_pending.find('\n')) != std::string::npos) {
-        json line = json::parse(m_pending.substr(0, newline), nullptr, false);
-        m_pending.erase(0, newline + 1);
-        if (!line.is_discarded() && wanted(line)) return line;
-      }
-      char buffer[4096];
-      const ssize_t got = read(m_out, buffer, sizeof buffer);
-      if (got <= 0) return nullptr;
-      m_pending.append(buffer, static_cast<size_t>(got));
-    }
-  }
-  json Reply(int id) {
-    return WaitFor([id](const json& line) { return line.contains("request_id") && line["request_id"] == id; });
-  }
-  // Ends the input and gives the exit status.
-  int Finish() {
-    close(m_in);
-    m_in = -1;
-    int status = 0;
-    waitpid(m_pid, &status, 0);
-    m_pid = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  pid_t m_pid = -1;
-  int m_in = -1;
-  int m_out = -1;
-  std::string m_pending;
-};
+using Child = jovtest::ContainerChild;
 
 class ProgramTest : public coretest::WatchedTest {};
 
