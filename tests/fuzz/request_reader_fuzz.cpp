@@ -9,7 +9,10 @@
 // locator names, SaveAsJpg writes where it is told, Help starts a browser), which a fuzz loop
 // must not do; the test control has every kind of member the handler routes (methods with
 // conversions, properties, a modal loop, a context menu). For the same reason a screenshot
-// request is steered: its path is replaced by one in the sandbox.
+// request is steered: its path is replaced by one in the sandbox. A resize within the
+// container's bound is its right, but a window near 16384 pixels a side holds gigabytes of
+// picture, beyond a fuzz run's memory limit: sides from kSteeredSide to that bound become
+// kSteeredSide, and sides outside the bound reach the container as they are.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -30,6 +33,8 @@
 namespace {
 
 using nlohmann::json;
+
+constexpr int kSteeredSide = 2048;
 
 struct Input {
   std::string text;  // the bytes, with screenshot paths steered
@@ -60,6 +65,15 @@ Input Steer(std::string_view bytes) {
     if (IsHostCommand(request, "screenshot") && request["command"].size() == 3 && request["command"][2].is_string()) {
       request["command"][2] = jovfuzz::SandboxPath("screenshot.png");
       line = request.dump();
+    }
+    if (IsHostCommand(request, "resize") && request["command"].size() == 4) {
+      for (const size_t at : {2, 3}) {
+        json& side = request["command"][at];
+        if (side.is_number_integer() && side > kSteeredSide && side <= jovplayer::kMaxSide) {
+          side = kSteeredSide;
+          line = request.dump();
+        }
+      }
     }
     input.text += line;
     if (ended) input.text += '\n';
