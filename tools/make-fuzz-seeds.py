@@ -201,6 +201,9 @@ def texts():
                          b'{"command": ["Open", "\xff\xfe"], "request_id": 1}\n\x00\n',
             "deep": b'{"command": ["Open", ' + b"[" * 300 + b"]" * 300 + b'], "request_id": 1}\n',
             "no_last_newline": b'{"command": ["host", "windows"], "request_id": 9}',
+            # Longer than one read of the container's reader, so a line arrives in pieces.
+            "long_line": b'{"command": ["Open", "' + b"x" * 9000 + b'"], "request_id": 1}\n'
+                         b'{"command": ["get_property", "MediaURL"], "request_id": 2}\n',
         },
         "prefs": {
             "proxy": b"\x20\x00" + b'user_pref("network.proxy.http", "proxy.example");\r\n'
