@@ -49,10 +49,11 @@ rm -rf "$seeds"
 python3 "$root/tools/make-fuzz-seeds.py" "$seeds"
 mkdir -p "$dir/fuzz-corpus" "$dir/fuzz-findings" "$dir/fuzz-logs"
 
-# Pictures and HTTP answers need room; the text targets stay short.
+# Pictures, HTTP answers and request lines longer than the container's reads need room; the text
+# targets stay short.
 max_len() {
   case "$1" in
-    bitmap|jpeg|rgb_rows|download) echo 65536 ;;
+    bitmap|jpeg|rgb_rows|download|request_reader) echo 65536 ;;
     *) echo 4096 ;;
   esac
 }

@@ -134,6 +134,77 @@ def texts():
             "at_end": b"\x03keytext key",
             "nul": b"\x03keykey=\x00value",
         },
+        "locator": {
+            "asf": b"http://host/clip.asf",
+            "every_http": b"http://host/httpclip.wmv",
+            "query_ext": b"http://host/get?f=a.wma",
+            "page": b"http://host/page.htm",
+            "live": b"http://host/live.ijl",
+            "mms": b"mms://host/x.asf?x=1",
+            "drive_root": b"C:\\",
+            "local_slashes": b"c:/media/a.mpg",
+            "bare_name": b"clip.mpg",
+            "no_path": b"mms://host",
+            "empty_name": b"mms://host/",
+            "mixed_slashes": b"x:/\\host\\a?b",
+            "utf8": "http://h\u00f4te/\u00e9t\u00e9.wmv".encode(),
+            "long_path": b"c:/" + b"d/" * 600 + b"clip.mpg",
+        },
+        "background_color": {
+            "black": b"#000000",
+            "red_no_hash": b"FF0000",
+            "lower": b"#ff8000",
+            "short": b"#12",
+            "not_hex": b"#XYZ",
+            "eight_digits": b"#AB123456",
+            "nine_digits": b"#123456789",
+            "two_hashes": b"x#1#2",
+            "empty": b"",
+        },
+        "property_bag": {
+            # A line is <kind>NAME=VALUE, the kind byte taken modulo 11: 0 text, 1 long, 2 short,
+            # 3 double, 4 flag, 5 empty, 6 null, 7 null interface, 8 an object, 9 null dispatch,
+            # 10 a foreign type (written as 21, since 10 is the line's end).
+            "page": b"\x00MediaURL=c:\\media\\clip.mpg\n\x00AutoStart=false\n\x00Volume=70\n",
+            "bad_value_resets": b"\x00ShowControlBar=0\n\x00Repeat=not a flag\n\x01Volume=70\n"
+                                b"\x00CompanyName=JOV\n",
+            "typed": b"\x04Repeat=1\n\x03SelectionStart=10.5\n\x03SelectionEnd=1e308\n"
+                     b"\x02AudioTrack=7\n\x00BackgroundColor=#ff8000\n",
+            "huge_numbers": b"\x00Volume=99999999999999999999\n\x00EventStart=1e999\n"
+                            b"\x01KaraokeTrack=-2147483648\n\x03EventDuration=nan\n",
+            "bad_types": b"\x07Logo=\n\x08MediaName=\n\x09FullScreen=\n\x15StretchVideo=\x07\n"
+                         b"\x06AutoResize=\n\x05ShowErrorPopup=\n",
+            "unknown_and_version": b"\x00_Version=65536\n\x00NoSuchProperty=1\n\x00volume=5\n"
+                                   b"\x00VOLUME=6\n\x01_Version=7\n",
+        },
+        "request_reader": {
+            "open_and_get": b'{"command": ["Open", "clip.mp4"], "request_id": 1}\n'
+                            b'{"command": ["get_property", "Volume"], "request_id": 2}\n',
+            "set_and_convert": b'{"command": ["set_property", "Volume", "70"], "request_id": 1}\r\n'
+                               b'{"command": ["Add", "2.5", 3], "request_id": 2}\n'
+                               b'{"command": ["set_property", "MediaURL", 12345678901], "request_id": 3}\n',
+            "host_input": b'{"command": ["host", "click", 10, 10], "request_id": 1}\n'
+                          b'{"command": ["host", "mouse", "rdown", 5, 5], "request_id": 2}\n'
+                          b'{"command": ["host", "key", 65], "request_id": 3}\n'
+                          b'{"command": ["host", "resize", 200, 100], "request_id": 4}\n',
+            "menu": b'{"command": ["host", "menu"], "request_id": 1}\n'
+                    b'{"command": ["host", "menu", 601], "request_id": 2}\n'
+                    b'{"command": ["host", "menu", 603], "request_id": 3}\n',
+            "modal": b'{"command": ["AboutBox"], "request_id": 1}\n'
+                     b'{"command": ["host", "windows"], "request_id": 2}\n'
+                     b'{"command": ["host", "press", "About HostTest", "OK"], "request_id": 3}\n',
+            "screenshot_and_quit": b'{"command": ["host", "screenshot", "/shot.png"], "request_id": 1}\n'
+                                   b'{"command": ["host", "quit"], "request_id": 2}\n'
+                                   b'{"command": ["Open", "after.mp4"], "request_id": 3}\n',
+            "malformed": b'not json\n\n   \t\n{"command": []}\n{"command": [1]}\n[1,2]\n'
+                         b'{"command": ["get_property"], "request_id": {"a": [1]}}\n'
+                         b'{"command": ["Open", "\xff\xfe"], "request_id": 1}\n\x00\n',
+            "deep": b'{"command": ["Open", ' + b"[" * 300 + b"]" * 300 + b'], "request_id": 1}\n',
+            "no_last_newline": b'{"command": ["host", "windows"], "request_id": 9}',
+            # Longer than one read of the container's reader, so a line arrives in pieces.
+            "long_line": b'{"command": ["Open", "' + b"x" * 9000 + b'"], "request_id": 1}\n'
+                         b'{"command": ["get_property", "MediaURL"], "request_id": 2}\n',
+        },
         "prefs": {
             "proxy": b"\x20\x00" + b'user_pref("network.proxy.http", "proxy.example");\r\n'
                      b'user_pref("network.proxy.http_port", 3128);\n',

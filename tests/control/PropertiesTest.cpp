@@ -1,5 +1,9 @@
 // The property set: what a page loads and the control replays once its window exists, the
 // reset on a value that does not convert, the out-of-range values and the colour texts.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include "control/ControlFixture.h"
 #include "platform/com/Persistence.h"
 #include "platform/com/MemoryPropertyBag.h"
@@ -41,6 +45,37 @@ TEST_F(ControlTest, OutOfRangeValuesFallBack) {
   ClearLogs();
   Put("AudioTrack", CComVariant(7L));
   EXPECT_EQ(Ctrl().GetPlayer()->GetAudioTrack(), -1);
+}
+
+// Times beyond what whole seconds can hold come from a page or a script as any double may; the
+// bar and the countdown then hold the nearest whole second they can.
+TEST_F(ControlTest, TimesTooLargeForWholeSecondsKeepTheBarAndTheCountdownWorking) {
+  Create({{"SelectionEnd", CComVariant(1e300)}, {"ShowErrorPopup", CComVariant(false)}});
+  OpenClip("C:\\MEDIA\\CLIP.MPG", 30);
+  EXPECT_EQ(GetText("SelectionEnd"), "-1");
+  EXPECT_EQ(Ctrl().GetControlBar().GetPosition(), 0);
+  Call("SetPos", {CComVariant(1e300)});
+  EXPECT_EQ(Ctrl().GetPlayer()->GetPosition(), 0.0) << "the seek is refused";
+  EXPECT_EQ(Ctrl().GetControlBar().GetPosition(), std::numeric_limits<LONG>::max());
+  Destroy();
+
+  Create({{"EventStart", CComVariant(1e300)}});
+  EXPECT_EQ(CallLong("Open", {CComVariant("C:\\MEDIA\\CLIP.MPG")}), 1);
+  Tick(2);
+  EXPECT_THAT(CallsOf(GraphCall::RenderFile), ::testing::IsEmpty()) << "the countdown runs";
+}
+
+TEST(WholeSecondsTest, TruncatesTowardZeroAndHoldsWithinRange) {
+  using Limits = std::numeric_limits<LONG>;
+  const struct Case {
+    double seconds;
+    LONG whole;
+  } cases[] = {
+      {2.9, 2}, {-2.9, -2}, {0.0, 0}, {2147483646.5, 2147483646}, {2147483647.9, Limits::max()},
+      {1e300, Limits::max()}, {-1e300, Limits::min()}, {HUGE_VAL, Limits::max()}, {-HUGE_VAL, Limits::min()},
+      {std::nan(""), 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WholeSeconds(c.seconds), c.whole) << c.seconds;
 }
 
 TEST_F(ControlTest, TheSelectionIsHandedToThePlayerAndTheBar) {

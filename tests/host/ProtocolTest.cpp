@@ -202,7 +202,9 @@ TEST_F(ProtocolTest, ScreenshotsAndResizeShowTheContainersWindow) {
   options.height = 120;
   const Outcome outcome = Run({Request(1, {"host", "screenshot", during}), Request(2, {"host", "resize", 200, 100}),
                                Request(3, {"host", "windows"}), Request(4, {"host", "resize", 0, 100}),
-                               Request(5, {"host", "screenshot", "/no/such/dir/x.png"})},
+                               Request(5, {"host", "screenshot", "/no/such/dir/x.png"}),
+                               Request(6, {"host", "resize", 100, jovplayer::kMaxSide + 1}),
+                               Request(7, {"host", "resize", 2000000000, 2000000000})},
                               options);
   EXPECT_EQ(outcome.status, 0);
   for (const std::string& path : {during, atQuit}) {
@@ -211,7 +213,7 @@ TEST_F(ProtocolTest, ScreenshotsAndResizeShowTheContainersWindow) {
     file.read(signature, sizeof signature);
     EXPECT_EQ(std::string(signature + 1, 3), "PNG") << path;
   }
-  ASSERT_EQ(outcome.lines.size(), 5u);
+  ASSERT_EQ(outcome.lines.size(), 7u);
   EXPECT_EQ(outcome.lines[1], Reply(2, true));
   bool resized = false;
   for (const json& window : outcome.lines[2]["data"]) {
@@ -222,8 +224,10 @@ TEST_F(ProtocolTest, ScreenshotsAndResizeShowTheContainersWindow) {
     EXPECT_EQ(window["controls"][0]["visible"], true);
   }
   EXPECT_TRUE(resized) << outcome.lines[2].dump();
-  EXPECT_TRUE(outcome.lines[3]["error"].get<std::string>().find("wrong arguments") == 0);
   EXPECT_NE(outcome.lines[4]["error"], "success");
+  // A side too large for a picture held in memory is refused like a side of 0.
+  for (const int refused : {3, 5, 6})
+    EXPECT_TRUE(outcome.lines[refused]["error"].get<std::string>().find("wrong arguments") == 0) << refused;
 }
 
 }  // namespace

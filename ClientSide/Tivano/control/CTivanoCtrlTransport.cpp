@@ -64,7 +64,7 @@ long CTivanoCtrl::SetPos(double nPos) {
   if (!IsControlReady() || !m_pPlayer) return 0;
   SectionLock lock(m_csPlayer);
   m_pPlayer->SetPosition(nPos);
-  m_wndControlBar.SetPosition(static_cast<LONG>(nPos));
+  m_wndControlBar.SetPosition(WholeSeconds(nPos));
   return 0;
 }
 

@@ -24,7 +24,7 @@ bool ParseSize(const std::string& text, int& width, int& height) {
   for (int i = 0; i < 2; ++i) {
     if (sides[i].find_first_not_of("0123456789") != std::string::npos || sides[i].size() > 5) return false;
     values[i] = std::strtol(sides[i].c_str(), nullptr, 10);
-    if (values[i] < 1 || values[i] > 16384) return false;
+    if (values[i] < 1 || values[i] > kMaxSide) return false;
   }
   width = static_cast<int>(values[0]);
   height = static_cast<int>(values[1]);

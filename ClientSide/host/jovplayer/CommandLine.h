@@ -14,6 +14,10 @@ constexpr int kExitNoControl = 2;      // the control cannot be created
 
 constexpr int kDefaultWidth = 480;
 constexpr int kDefaultHeight = 360;
+// The largest width or height of the container's window in pixels, whoever asks for it (the
+// command line, a page, a request): a window's picture is kept whole in memory, and a side of
+// 16384 already makes a gigabyte of it.
+constexpr int kMaxSide = 16384;
 
 using PageParameter = std::pair<std::string, std::string>;
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 
+#include "host/jovplayer/CommandLine.h"
 #include "platform/display/SurfacePng.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageApi.h"
@@ -56,7 +57,7 @@ BOOL ContainerWindow::Create(const CSize& client, const std::string& title, Cont
 HWND ContainerWindow::ControlWindow() const { return m_window ? GetWindow(m_window, GW_CHILD) : nullptr; }
 
 BOOL ContainerWindow::ResizeClient(const CSize& client) {
-  if (!m_window || client.cx < 1 || client.cy < 1) return FALSE;
+  if (!m_window || client.cx < 1 || client.cy < 1 || client.cx > kMaxSide || client.cy > kMaxSide) return FALSE;
   const CSize frame = FrameSizeFor(client);
   return SetWindowPos(m_window, nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER);
 }

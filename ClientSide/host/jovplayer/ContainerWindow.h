@@ -35,7 +35,8 @@ class ContainerWindow {
   HWND Handle() const { return m_window; }
   // The control's window: the container's first child.
   HWND ControlWindow() const;
-  // Gives the client area a new size (the control follows through `sized`).
+  // Gives the client area a new size (the control follows through `sized`); FALSE for a side
+  // below 1 or above kMaxSide.
   BOOL ResizeClient(const CSize& client);
   // Quits the message loop after `seconds`.
   BOOL QuitAfter(double seconds);

@@ -104,7 +104,7 @@ int Pixels(const std::string* text) {
   char* end = nullptr;
   const long value = std::strtol(text->c_str(), &end, 10);
   const std::string rest = Lower(end);
-  if (end == text->c_str() || (!rest.empty() && rest != "px") || value < 1 || value > 16384) return 0;
+  if (end == text->c_str() || (!rest.empty() && rest != "px") || value < 1 || value > kMaxSide) return 0;
   return static_cast<int>(value);
 }
 

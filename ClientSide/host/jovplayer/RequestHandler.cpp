@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "host/jovplayer/CommandLine.h"
 #include "host/jovplayer/HostInput.h"
 #include "host/jovplayer/HostMenu.h"
 #include "host/jovplayer/HostWindows.h"
@@ -171,7 +172,8 @@ CommandResult RequestHandler::RunHost(const nlohmann::json& command) {
   if (what == "resize") {
     if (!HasArgs(command, 2, 2) || !IsInt(command[2]) || !IsInt(command[3]) ||
         !m_window.ResizeClient(CSize(command[2].get<int>(), command[3].get<int>())))
-      return Fail("wrong arguments: [\"host\", \"resize\", W, H] with W and H in pixels");
+      return Fail("wrong arguments: [\"host\", \"resize\", W, H] with W and H from 1 to " +
+                  std::to_string(kMaxSide) + " pixels");
     return CommandResult{true, {}};
   }
   if (what == "screenshot") {

@@ -136,13 +136,14 @@ Converted Convert(const VARIANT& source, USHORT flags, VARTYPE type) {
     case VT_NULL:
       if (source.vt != VT_NULL) out.hr = DISP_E_TYPEMISMATCH;
       return out;
+    // A number that does not fit is never cast: converting it would be undefined, not just wrong.
     case VT_I2:
       out.hr = IntegerOf(source, -32768.0, 32767.0, number);
-      out.value.iVal = static_cast<SHORT>(number);
+      if (SUCCEEDED(out.hr)) out.value.iVal = static_cast<SHORT>(number);
       return out;
     case VT_I4:
       out.hr = IntegerOf(source, -2147483648.0, 2147483647.0, number);
-      out.value.lVal = static_cast<LONG>(number);
+      if (SUCCEEDED(out.hr)) out.value.lVal = static_cast<LONG>(number);
       return out;
     case VT_R8:
       out.hr = NumberOf(source, number);
