@@ -3,10 +3,7 @@
 // saved as JPEG files, and the control destroyed while an open is under way.
 #include <sys/stat.h>
 
-#include <cstdlib>
-
-#include "control/ControlFixture.h"
-#include "media/TestMedia.h"
+#include "control/RealMediaHost.h"
 #include "platform/com/ObjBase.h"
 #include "platform/media/FilterGraph.h"
 #include "player/PlayerTypes.h"
@@ -14,34 +11,10 @@
 
 namespace {
 
-using controltest::ControlHost;
 using controltest::Text;
 using ::testing::Contains;
 
-class RealMediaTest : public ControlHost {
- protected:
-  void SetUp() override {
-    // The machine may have no sound device; a clocked fake sink keeps playback timed.
-    setenv("JOV_AUDIO_SINK", "fakesink sync=true", 1);
-    ASSERT_FALSE(mediatest::TestMediaDir().empty());
-  }
-  static std::string Media(const char* name) { return mediatest::TestMediaDir() + "/" + name; }
-  // Pumps until the event has been fired (it stays in m_seen).
-  bool WaitFor(const std::string& event, int ms = 20000) {
-    return PumpUntil(
-        [&] {
-          for (std::string& e : Events()) m_seen.push_back(e);
-          for (const std::string& e : m_seen)
-            if (e == event) return true;
-          return false;
-        },
-        ms);
-  }
-  bool WaitForState(int state, int ms = 20000) {
-    return PumpUntil([&] { return !Ctrl().IsOpenWorkerRunning() && Ctrl().GetPlayer()->GetState() == state; }, ms);
-  }
-  std::vector<std::string> m_seen;
-};
+class RealMediaTest : public controltest::RealMediaHost {};
 
 TEST_F(RealMediaTest, AToneOpensPlaysPausesSeeksStopsAndFinishes) {
   Create({{"ShowErrorPopup", CComVariant(false)}});

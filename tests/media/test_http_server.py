@@ -15,6 +15,11 @@ The port is written to PORT-FILE once the server listens. Paths:
                         same path and query gets the stream's header pages again and then resumes
                         at the first page from where the cut was, unless then=CODE makes every
                         request after the cut get that status instead.
+  /stall/NAME?after=N   the file (or the range asked for) with its full length, but only its
+                        first N bytes: then the server sends nothing more and keeps the
+                        connection open until the client closes it.
+  /cut/NAME?after=N     the same first N bytes, then the connection reset; then=CODE makes every
+                        later request of the same path and query get that status instead.
 """
 import os
 import struct
@@ -29,6 +34,8 @@ MEDIA = sys.argv[1]
 PORT_FILE = sys.argv[2]
 # Where a cut live stream resumes, by path and query; guarded by RESUME_LOCK.
 RESUME = {}
+# The paths and queries of /cut requests already answered; guarded by RESUME_LOCK.
+CUT = set()
 RESUME_LOCK = threading.Lock()
 CHUNK = 4096
 
@@ -72,6 +79,8 @@ class Handler(BaseHTTPRequestHandler):
                 self.end_headers()
             elif parts[0] == "live":
                 self.send_live(os.path.join(MEDIA, parts[1]), self.path, query)
+            elif parts[0] in ("stall", "cut"):
+                self.send_part(os.path.join(MEDIA, parts[1]), self.path, query, parts[0] == "cut")
             else:
                 self.send_status(404)
         except (BrokenPipeError, ConnectionResetError):
@@ -84,10 +93,11 @@ class Handler(BaseHTTPRequestHandler):
         self.send_header("Content-Length", "0")
         self.end_headers()
 
-    def send_file(self, path):
+    def send_file(self, path, after=None):
+        """The file, or with after set only that many bytes of the answer's body."""
         if not os.path.isfile(path):
             self.send_status(404)
-            return
+            return False
         with open(path, "rb") as f:
             data = f.read()
         first, last = 0, len(data) - 1
@@ -104,7 +114,39 @@ class Handler(BaseHTTPRequestHandler):
         self.send_header("Accept-Ranges", "bytes")
         self.send_header("Content-Length", str(last - first + 1))
         self.end_headers()
-        self.wfile.write(data[first:last + 1])
+        end = last + 1 if after is None else min(last + 1, first + after)
+        self.wfile.write(data[first:end])
+        self.wfile.flush()
+        return True
+
+    def send_part(self, path, key, query, cut):
+        if cut:
+            with RESUME_LOCK:
+                again = key in CUT
+                CUT.add(key)
+            if again and "then" in query:
+                self.send_status(int(query["then"]))
+                return
+        if not self.send_file(path, int(query.get("after", "0"))):
+            return
+        if cut:
+            self.reset()
+            return
+        # Held open, silent, until the client gives up; a bound keeps a forgotten client from
+        # holding the thread for ever.
+        self.connection.settimeout(60)
+        try:
+            while self.connection.recv(4096):
+                pass
+        except OSError:
+            pass
+        self.close_connection = True
+
+    def reset(self):
+        """A reset rather than a clean close, as a dropped connection looks."""
+        self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, b"\x01\x00\x00\x00\x00\x00\x00\x00")
+        self.close_connection = True
+        self.connection.close()
 
     def send_live(self, path, key, query):
         if not os.path.isfile(path):
@@ -143,10 +185,7 @@ class Handler(BaseHTTPRequestHandler):
             if offset == drop:
                 with RESUME_LOCK:
                     RESUME[key] = offset
-                # A reset rather than a clean close, as a dropped connection looks.
-                self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, b"\x01\x00\x00\x00\x00\x00\x00\x00")
-                self.close_connection = True
-                self.connection.close()
+                self.reset()
                 return
             if offset == stall_at:
                 time.sleep(stall_ms / 1000.0)
