@@ -3,16 +3,10 @@
 // played to the end.
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/CoreTestSupport.h"
+#include "host/ContainerProcess.h"
 #include "media/TestHttpServer.h"
 #include "media/TestMedia.h"
 #include "support/TestSandbox.h"
@@ -27,130 +22,12 @@
 namespace {
 
 using nlohmann::json;
-
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-  std::vector<json> lines;  // the JSON lines of standard output
-};
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-std::string Quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-// Runs jovplayer with `args`, `input` on its standard input, and `environment` (NAME=VALUE
-// words) added; waits for it.
-Result Start(const std::vector<std::string>& args, const std::string& input = "", const std::string& environment = "") {
-  const std::string dir = jovtest::SandboxDir();
-  std::ofstream(dir + "/in.txt", std::ios::binary) << input;
-  std::string command = "cd " + Quoted(dir) + " && " + environment + " " + Quoted(jovtest::ProgramDir() + "/jovplayer");
-  for (const std::string& arg : args) command += " " + Quoted(arg);
-  command += " < in.txt > out.txt 2> err.txt";
-  const int raw = std::system(command.c_str());
-  Result result;
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  result.out = ReadFile(dir + "/out.txt");
-  result.err = ReadFile(dir + "/err.txt");
-  std::istringstream lines(result.out);
-  for (std::string line; std::getline(lines, line);) {
-    json parsed = json::parse(line, nullptr, false);
-    if (!parsed.is_discarded()) result.lines.push_back(parsed);
-  }
-  return result;
-}
-
-std::string Request(int id, const json& command) { return json{{"command", command}, {"request_id", id}}.dump() + "\n"; }
-
-const json* ReplyTo(const Result& result, int id) {
-  for (const json& line : result.lines)
-    if (line.contains("request_id") && line["request_id"] == id) return &line;
-  return nullptr;
-}
-
-// A container the test talks to while it runs: requests are written one at a time and the
-// lines it prints are read as they come.
-class Child {
- public:
-  explicit Child(const std::vector<std::string>& args) {
-    int input[2];
-    int output[2];
-    EXPECT_EQ(pipe(input), 0);
-    EXPECT_EQ(pipe(output), 0);
-    const std::string program = jovtest::ProgramDir() + "/jovplayer";
-    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    m_pid = fork();
-    if (m_pid == 0) {
-      dup2(input[0], STDIN_FILENO);
-      dup2(output[1], STDOUT_FILENO);
-      close(input[1]);
-      close(output[0]);
-      execv(program.c_str(), argv.data());
-      _exit(127);
-    }
-    close(input[0]);
-    close(output[1]);
-    m_in = input[1];
-    m_out = output[0];
-  }
-  ~Child() {
-    if (m_in >= 0) close(m_in);
-    close(m_out);
-    if (m_pid > 0) waitpid(m_pid, nullptr, 0);
-  }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-
-  void Send(int id, const json& command) {
-    const std::string line = Request(id, command);
-    EXPECT_EQ(write(m_in, line.data(), line.size()), static_cast<ssize_t>(line.size()));
-  }
-  // Reads lines until one matches; null when the output ends first. The test's watchdog bounds
-  // the wait.
-  json WaitFor(const std::function<bool(const json&)>& wanted) {
-    for (;;) {
-      size_t newline;
-      while ((newline = m_pending.find('\n')) != std::string::npos) {
-        json line = json::parse(m_pending.substr(0, newline), nullptr, false);
-        m_pending.erase(0, newline + 1);
-        if (!line.is_discarded() && wanted(line)) return line;
-      }
-      char buffer[4096];
-      const ssize_t got = read(m_out, buffer, sizeof buffer);
-      if (got <= 0) return nullptr;
-      m_pending.append(buffer, static_cast<size_t>(got));
-    }
-  }
-  json Reply(int id) {
-    return WaitFor([id](const json& line) { return line.contains("request_id") && line["request_id"] == id; });
-  }
-  // Ends the input and gives the exit status.
-  int Finish() {
-    close(m_in);
-    m_in = -1;
-    int status = 0;
-    waitpid(m_pid, &status, 0);
-    m_pid = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  pid_t m_pid = -1;
-  int m_in = -1;
-  int m_out = -1;
-  std::string m_pending;
-};
+using hosttest::Child;
+using hosttest::ReadFile;
+using hosttest::ReplyTo;
+using hosttest::Request;
+using hosttest::Result;
+using hosttest::Start;
 
 class ProgramTest : public coretest::WatchedTest {};
 
@@ -290,7 +167,7 @@ const std::string& MediaDir() {
     const std::filesystem::path tool =
         std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "tools" / "make-test-media.sh";
     const std::string media = jovtest::SandboxDir() + "/media";
-    return std::system((Quoted(tool.string()) + " " + Quoted(media) + " > /dev/null 2>&1").c_str()) == 0
+    return std::system((hosttest::Quoted(tool.string()) + " " + hosttest::Quoted(media) + " > /dev/null 2>&1").c_str()) == 0
                ? media
                : std::string();
   }();
