@@ -16,8 +16,8 @@ namespace {
 using ::testing::Contains;
 using ::testing::Not;
 
-// A part of the colour clip's 13 867 bytes that holds its stream headers but not its first
-// frames, so the graph starts to preroll and then waits for data that never comes.
+// The first 3000 of the colour clip's 13 867 bytes, too few for a first frame: the graph starts
+// to preroll and then waits for data that never comes.
 const char kStalledClip[] = "/stall/colours.ogv?after=3000";
 
 bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
@@ -67,9 +67,8 @@ class HostileMediaTest : public controltest::RealMediaHost {
 
 TEST_F(HostileMediaTest, AServerThatStallsInThePrerollTimesOutWithinTheOpenBound) {
   mediatest::SetOpenTimeoutMs(1500);
-  long long tookMs = 0;
   const std::string timedOut = "Errors(" + std::to_string(static_cast<long>(VFW_E_TIMEOUT)) + ",Operation timed out,)";
-  tookMs = MillisecondsOf([&] {
+  const long long tookMs = MillisecondsOf([&] {
     EXPECT_EQ(CallOnly("Open", {CComVariant(m_server.Url(kStalledClip).c_str())}).lVal, 1);
     EXPECT_TRUE(WaitFor(timedOut)) << ::testing::PrintToString(m_seen);
   });

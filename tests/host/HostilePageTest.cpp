@@ -166,19 +166,29 @@ TEST_F(HostilePageTest, ALocatorOfTenThousandCharactersPlaysFromEveryWayIn) {
   ExpectNothingWrittenOutsideItsTargets();
 }
 
-// A local path longer than any the control takes is refused before anything opens it: Open
-// answers 0 and no event comes; nothing named after it is made.
+// A local path longer than any the control takes is refused before anything opens it, from
+// the command line as through Open: Open answers 0, no event comes, the locator is not stored
+// and nothing named after it is made.
 TEST_F(HostilePageTest, ALocalPathOfTenThousandCharactersIsRefused) {
   const std::string folder = jovtest::SandboxDir() + "/";
   const std::string path = folder + std::string(kLongLocator - folder.size() - 4, 'n') + ".ogv";
   ASSERT_EQ(path.size(), kLongLocator);
-  Child child({"--ipc", "--headless", "--events"});
-  child.Send(1, {"Open", path});
-  const json reply = child.WaitFor([](const json& line) { return IsEventOrReply(line, "Opening", 1); });
-  EXPECT_EQ(reply, (json{{"request_id", 1}, {"error", "success"}, {"data", 0}}));
-  child.Send(2, {"get_property", "MediaURL"});
-  EXPECT_EQ(child.Reply(2)["data"], "") << "a refused locator is not stored";
-  EXPECT_EQ(child.Finish(), 0);
+  for (const bool open : {false, true}) {
+    SCOPED_TRACE(open ? "Open" : "the command line");
+    Child child(open ? std::vector<std::string>{"--ipc", "--headless"}
+                     : std::vector<std::string>{"--ipc", "--headless", path});
+    if (open) child.Send(1, {"Open", path});
+    child.Send(2, {"get_property", "MediaURL"});
+    const int firstReply = open ? 1 : 2;
+    const json first = child.WaitFor([&](const json& line) { return IsEventOrReply(line, "Opening", firstReply); });
+    if (open) {
+      EXPECT_EQ(first, (json{{"request_id", 1}, {"error", "success"}, {"data", 0}}));
+      EXPECT_EQ(child.Reply(2)["data"], "") << "a refused locator is not stored";
+    } else {
+      EXPECT_EQ(first["request_id"], 2) << "no Opening event comes first";
+    }
+    EXPECT_EQ(child.Finish(), 0);
+  }
   ExpectNothingWrittenOutsideItsTargets();
 }
 
