@@ -53,6 +53,12 @@ class HostileMediaTest : public controltest::RealMediaHost {
   bool WaitForEventStarting(const std::string& prefix, int ms = 20000) {
     return WaitFor([&](const std::string& event) { return StartsWith(event, prefix); }, ms);
   }
+  // The graph of an open that was given up let go of the server: no streaming thread of it
+  // still waits on the stalled connection.
+  void ExpectTheStalledConnectionsClosed() {
+    EXPECT_TRUE(PumpUntil([&] { return m_server.HeldConnections() == 0; }, 5000))
+        << m_server.HeldConnections() << " stalled connections still open";
+  }
   // Opens the colour clip from the disk and waits until it plays: the control is still usable.
   void ExpectAGoodClipPlays() {
     ForgetEvents();
@@ -78,6 +84,7 @@ TEST_F(HostileMediaTest, AServerThatStallsInThePrerollTimesOutWithinTheOpenBound
   EXPECT_THAT(m_seen, Not(Contains(::testing::StartsWith("Open("))));
   EXPECT_TRUE(PumpUntil([&] { return !Ctrl().IsOpenWorkerRunning(); }, 5000)) << "the worker ended";
   EXPECT_EQ(Ctrl().GetPlayer()->GetState(), PLAYER_NONE);
+  ExpectTheStalledConnectionsClosed();
   ExpectAGoodClipPlays();
 }
 
@@ -88,18 +95,22 @@ TEST_F(HostileMediaTest, AStallLongerThanTheWorkerBoundIsEndedAfterFiveSeconds) 
   mediatest::SetOpenTimeoutMs(60000);
   EXPECT_EQ(CallOnly("Open", {CComVariant(m_server.Url(kStalledClip).c_str())}).lVal, 1);
   ASSERT_TRUE(WaitForEventStarting("Opening(")) << ::testing::PrintToString(m_seen);
+  EXPECT_TRUE(PumpUntil([&] { return m_server.HeldConnections() == 1; }, 5000)) << "the graph waits on the server";
   EXPECT_LT(MillisecondsOf([&] { EXPECT_EQ(CallOnly("Close").lVal, 0); }), 1000);
   EXPECT_TRUE(Ctrl().IsOpenWorkerRunning()) << "the worker still waits for the stalled server";
 
   long long tookMs = MillisecondsOf([&] { ExpectAGoodClipPlays(); });
   EXPECT_GE(tookMs, 4900) << "the stalled worker was given its 5 s";
   EXPECT_LT(tookMs, 5000 + 5000) << "generous: 5 s, then the open and the start of the good clip";
+  ExpectTheStalledConnectionsClosed();
 
   ForgetEvents();
   EXPECT_EQ(CallOnly("Open", {CComVariant(m_server.Url(kStalledClip).c_str())}).lVal, 1);
   ASSERT_TRUE(WaitForEventStarting("Opening(")) << ::testing::PrintToString(m_seen);
+  EXPECT_TRUE(PumpUntil([&] { return m_server.HeldConnections() == 1; }, 5000)) << "the graph waits on the server";
   tookMs = MillisecondsOf([&] { Destroy(); });
   EXPECT_LT(tookMs, 5200 + 3000) << "the window gives a worker 200 ms plus 5 s";
+  ExpectTheStalledConnectionsClosed();
 }
 
 // Streams that the server cuts in the middle. A file whose server resets the connection goes on

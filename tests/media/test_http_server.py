@@ -20,6 +20,7 @@ The port is written to PORT-FILE once the server listens. Paths:
                         connection open until the client closes it.
   /cut/NAME?after=N     the same first N bytes, then the connection reset; then=CODE makes every
                         later request of the same path and query get that status instead.
+  /held                 how many /stall connections the server holds open now, as text.
 """
 import os
 import struct
@@ -36,6 +37,8 @@ PORT_FILE = sys.argv[2]
 RESUME = {}
 # The paths and queries of /cut requests already answered; guarded by RESUME_LOCK.
 CUT = set()
+# How many /stall connections are held open; guarded by RESUME_LOCK.
+HELD = [0]
 RESUME_LOCK = threading.Lock()
 CHUNK = 4096
 
@@ -79,6 +82,13 @@ class Handler(BaseHTTPRequestHandler):
                 self.end_headers()
             elif parts[0] == "live":
                 self.send_live(os.path.join(MEDIA, parts[1]), self.path, query)
+            elif parts[0] == "held":
+                with RESUME_LOCK:
+                    held = str(HELD[0]).encode()
+                self.send_response(200)
+                self.send_header("Content-Length", str(len(held)))
+                self.end_headers()
+                self.wfile.write(held)
             elif parts[0] in ("stall", "cut"):
                 self.send_part(os.path.join(MEDIA, parts[1]), self.path, query, parts[0] == "cut")
             else:
@@ -135,11 +145,16 @@ class Handler(BaseHTTPRequestHandler):
         # Held open, silent, until the client gives up; a bound keeps a forgotten client from
         # holding the thread for ever.
         self.connection.settimeout(60)
+        with RESUME_LOCK:
+            HELD[0] += 1
         try:
             while self.connection.recv(4096):
                 pass
         except OSError:
             pass
+        finally:
+            with RESUME_LOCK:
+                HELD[0] -= 1
         self.close_connection = True
 
     def reset(self):
