@@ -59,6 +59,14 @@ class HostileMediaTest : public controltest::RealMediaHost {
     EXPECT_TRUE(PumpUntil([&] { return m_server.HeldConnections() == 0; }, 5000))
         << m_server.HeldConnections() << " stalled connections still open";
   }
+  // Opens the stalled clip with a preroll bound far beyond the worker's, and waits until the
+  // graph waits on the server.
+  void OpenTheStalledClipWithALongBound() {
+    mediatest::SetOpenTimeoutMs(60000);
+    EXPECT_EQ(CallOnly("Open", {CComVariant(m_server.Url(kStalledClip).c_str())}).lVal, 1);
+    ASSERT_TRUE(WaitForEventStarting("Opening(")) << ::testing::PrintToString(m_seen);
+    EXPECT_TRUE(PumpUntil([&] { return m_server.HeldConnections() == 1; }, 5000)) << "the graph waits on the server";
+  }
   // Opens the colour clip from the disk and waits until it plays: the control is still usable.
   void ExpectAGoodClipPlays() {
     ForgetEvents();
@@ -89,28 +97,26 @@ TEST_F(HostileMediaTest, AServerThatStallsInThePrerollTimesOutWithinTheOpenBound
 }
 
 // The preroll's bound is longer than the control's bound on its worker: the control ends the
-// worker after 5 s wherever the next step comes from (a new open, the window's destruction), and
-// a Close meanwhile does not wait for it at all.
-TEST_F(HostileMediaTest, AStallLongerThanTheWorkerBoundIsEndedAfterFiveSeconds) {
-  mediatest::SetOpenTimeoutMs(60000);
-  EXPECT_EQ(CallOnly("Open", {CComVariant(m_server.Url(kStalledClip).c_str())}).lVal, 1);
-  ASSERT_TRUE(WaitForEventStarting("Opening(")) << ::testing::PrintToString(m_seen);
-  EXPECT_TRUE(PumpUntil([&] { return m_server.HeldConnections() == 1; }, 5000)) << "the graph waits on the server";
+// worker after 5 s whatever the next step is, a new open or the window's destruction, and a
+// Close meanwhile does not wait for it at all.
+TEST_F(HostileMediaTest, AStallLongerThanTheWorkerBoundIsEndedByTheNextOpenAfterFiveSeconds) {
+  OpenTheStalledClipWithALongBound();
   EXPECT_LT(MillisecondsOf([&] { EXPECT_EQ(CallOnly("Close").lVal, 0); }), 1000);
   EXPECT_TRUE(Ctrl().IsOpenWorkerRunning()) << "the worker still waits for the stalled server";
 
-  long long tookMs = MillisecondsOf([&] { ExpectAGoodClipPlays(); });
+  const long long tookMs = MillisecondsOf([&] { ExpectAGoodClipPlays(); });
   EXPECT_GE(tookMs, 4900) << "the stalled worker was given its 5 s";
   EXPECT_LT(tookMs, 5000 + 5000) << "generous: 5 s, then the open and the start of the good clip";
   ExpectTheStalledConnectionsClosed();
+}
 
-  ForgetEvents();
-  EXPECT_EQ(CallOnly("Open", {CComVariant(m_server.Url(kStalledClip).c_str())}).lVal, 1);
-  ASSERT_TRUE(WaitForEventStarting("Opening(")) << ::testing::PrintToString(m_seen);
-  EXPECT_TRUE(PumpUntil([&] { return m_server.HeldConnections() == 1; }, 5000)) << "the graph waits on the server";
-  tookMs = MillisecondsOf([&] { Destroy(); });
-  EXPECT_LT(tookMs, 5200 + 3000) << "the window gives a worker 200 ms plus 5 s";
+TEST_F(HostileMediaTest, AStallLongerThanTheWorkerBoundIsEndedByTheWindowsDestruction) {
+  OpenTheStalledClipWithALongBound();
+  EXPECT_LT(MillisecondsOf([&] { Destroy(); }), 5200 + 3000) << "the window gives a worker 200 ms plus 5 s";
   ExpectTheStalledConnectionsClosed();
+  // What the ended worker left behind does not trouble the next control.
+  Create({{"ShowErrorPopup", CComVariant(false)}});
+  ExpectAGoodClipPlays();
 }
 
 // Streams that the server cuts in the middle. A file whose server resets the connection goes on
