@@ -125,7 +125,8 @@ TEST_F(HostilePageTest, APageOfTenThousandParametersAndMegabyteValuesLoads) {
   Child child({"--ipc", "--headless", PagePath()});
   const json error = child.WaitFor([](const json& line) { return IsEvent(line, "Errors"); });
   ASSERT_FALSE(error.is_null()) << "the open of the megabyte locator fails with an error event";
-  EXPECT_FALSE(error["args"][1].get<std::string>().empty()) << error.dump().substr(0, 300);
+  // The server refuses a request line that long.
+  EXPECT_EQ(error["args"][1], "Cannot connect to server") << error.dump().substr(0, 300);
   child.Send(1, {"get_property", "CompanyName"});
   const json reply = child.Reply(1);
   EXPECT_EQ(reply["data"], decoded) << "the value, entities decoded, whole";
