@@ -77,9 +77,11 @@ class HostilePageTest : public coretest::WatchedTest {
   // Nothing but the container's own files came to the sandbox, and the registry is unchanged.
   void ExpectNothingWrittenOutsideItsTargets() {
     EXPECT_EQ(ReadFile(RegistryPath()), m_registry) << "the registry is unchanged";
-    const std::set<std::string> own = {"in.txt", "out.txt", "err.txt", "page.html", "cwd/JOVPlayer1.log"};
+    // The page the test wrote, the trace log where the test turned it on, and the registry's
+    // journal that SQLite may leave beside it.
+    const std::set<std::string> own = {"page.html", "cwd/JOVPlayer1.log", "registry.db-journal"};
     for (const std::string& file : FilesUnder(jovtest::SandboxDir())) {
-      if (m_files.count(file) || own.count(file) || file.rfind("registry.db", 0) == 0) continue;
+      if (m_files.count(file) || own.count(file)) continue;
       if (file.find("cache/gstreamer") != std::string::npos) continue;  // GStreamer's plug-in cache
       ADD_FAILURE() << "a stray file: " << file.substr(0, 200);
     }
