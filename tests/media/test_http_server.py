@@ -227,7 +227,16 @@ class Server(ThreadingHTTPServer):
             super().handle_error(request, client_address)
 
 
+def end_with_parent():
+    """A test that aborts never stops its server: the server ends once its parent has gone."""
+    parent = os.getppid()
+    while os.getppid() == parent:
+        time.sleep(0.5)
+    os._exit(0)
+
+
 def main():
+    threading.Thread(target=end_with_parent, daemon=True).start()
     server = Server(("127.0.0.1", 0), Handler)
     with open(PORT_FILE + ".part", "w") as f:
         f.write(str(server.server_address[1]))
