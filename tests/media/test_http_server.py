@@ -18,8 +18,8 @@ The port is written to PORT-FILE once the server listens. Paths:
   /stall/NAME?after=N   the file (or the range asked for) with its full length, but only its
                         first N bytes: then the server sends nothing more and keeps the
                         connection open until the client closes it.
-  /cut/NAME?after=N     the same first N bytes, then the connection reset; then=CODE makes every
-                        later request of the same path and query get that status instead.
+  /cut/NAME?after=N     the same first N bytes, then the connection reset: a client that asks
+                        for the rest by ranges gets the file N bytes at a time.
   /held                 how many /stall connections the server holds open now, as text.
 """
 import os
@@ -35,8 +35,6 @@ MEDIA = sys.argv[1]
 PORT_FILE = sys.argv[2]
 # Where a cut live stream resumes, by path and query; guarded by RESUME_LOCK.
 RESUME = {}
-# The paths and queries of /cut requests already answered; guarded by RESUME_LOCK.
-CUT = set()
 # How many /stall connections are held open; guarded by RESUME_LOCK.
 HELD = [0]
 RESUME_LOCK = threading.Lock()
@@ -90,7 +88,7 @@ class Handler(BaseHTTPRequestHandler):
                 self.end_headers()
                 self.wfile.write(held)
             elif parts[0] in ("stall", "cut"):
-                self.send_part(os.path.join(MEDIA, parts[1]), self.path, query, parts[0] == "cut")
+                self.send_part(os.path.join(MEDIA, parts[1]), int(query.get("after", "0")), parts[0] == "cut")
             else:
                 self.send_status(404)
         except (BrokenPipeError, ConnectionResetError):
@@ -129,15 +127,8 @@ class Handler(BaseHTTPRequestHandler):
         self.wfile.flush()
         return True
 
-    def send_part(self, path, key, query, cut):
-        if cut:
-            with RESUME_LOCK:
-                again = key in CUT
-                CUT.add(key)
-            if again and "then" in query:
-                self.send_status(int(query["then"]))
-                return
-        if not self.send_file(path, int(query.get("after", "0"))):
+    def send_part(self, path, after, cut):
+        if not self.send_file(path, after):
             return
         if cut:
             self.reset()
