@@ -51,6 +51,7 @@ int Failed(const std::string& what, LONG error) {
   const char* reason = "failed";
   if (error == ERROR_ACCESS_DENIED) reason = "access denied";
   if (error == ERROR_REGISTRY_IO_FAILED) reason = "the registry file cannot be read or written";
+  if (error == ERROR_SHARING_VIOLATION) reason = "the registry file is locked by another process";
   std::fprintf(stderr, "jovreg: %s: %s (error %d)\n", what.c_str(), reason,
                static_cast<int>(error));
   return kExitBadCall;

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <string>
 
-#include "control/RealMediaHost.h"
+#include "control/RealMediaFixture.h"
 #include "media/TestHttpServer.h"
 #include "media/TestMedia.h"
 #include "platform/media/MediaErrors.h"

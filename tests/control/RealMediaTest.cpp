@@ -3,7 +3,7 @@
 // saved as JPEG files, and the control destroyed while an open is under way.
 #include <sys/stat.h>
 
-#include "control/RealMediaHost.h"
+#include "control/RealMediaFixture.h"
 #include "platform/com/ObjBase.h"
 #include "platform/media/FilterGraph.h"
 #include "player/PlayerTypes.h"

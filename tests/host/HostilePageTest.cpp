@@ -16,7 +16,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/CoreTestSupport.h"
-#include "host/ContainerProcess.h"
+#include "host/ContainerChild.h"
+#include "host/ProgramRun.h"
 #include "host/jovplayer/PageFile.h"
 #include "media/TestHttpServer.h"
 #include "platform/reg/WinReg.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-using hosttest::Child;
+using Child = jovtest::ContainerChild;
 using hosttest::ReadFile;
 using nlohmann::json;
 

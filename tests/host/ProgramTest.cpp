@@ -3,10 +3,14 @@
 // played to the end.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,20 +18,29 @@
 #include <nlohmann/json.hpp>
 
 #include "core/CoreTestSupport.h"
-#include "host/ContainerProcess.h"
+#include "host/ContainerChild.h"
 #include "media/TestHttpServer.h"
+#include "host/ProgramRun.h"
 #include "media/TestMedia.h"
 #include "support/TestSandbox.h"
 
 namespace {
 
+using jovtest::Request;
 using nlohmann::json;
-using hosttest::Child;
+
+using hosttest::Quoted;
 using hosttest::ReadFile;
-using hosttest::ReplyTo;
-using hosttest::Request;
 using hosttest::Result;
 using hosttest::Start;
+
+const json* ReplyTo(const Result& result, int id) {
+  for (const json& line : result.lines)
+    if (line.contains("request_id") && line["request_id"] == id) return &line;
+  return nullptr;
+}
+
+using Child = jovtest::ContainerChild;
 
 class ProgramTest : public coretest::WatchedTest {};
 
@@ -167,7 +180,7 @@ const std::string& MediaDir() {
     const std::filesystem::path tool =
         std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "tools" / "make-test-media.sh";
     const std::string media = jovtest::SandboxDir() + "/media";
-    return std::system((hosttest::Quoted(tool.string()) + " " + hosttest::Quoted(media) + " > /dev/null 2>&1").c_str()) == 0
+    return std::system((Quoted(tool.string()) + " " + Quoted(media) + " > /dev/null 2>&1").c_str()) == 0
                ? media
                : std::string();
   }();

@@ -90,6 +90,8 @@ CTivanoCtrl::CTivanoCtrl() {
 }
 
 CTivanoCtrl::~CTivanoCtrl() {
+  m_bReleased = TRUE;
+  if (m_pPlayer) m_pPlayer->SetOwnerObject(nullptr);
   if (m_hLogoBitmap) DeleteObject(m_hLogoBitmap);
   m_hLogoBitmap = nullptr;
   if (m_hOpenEvent) {
@@ -135,6 +137,9 @@ BOOL CTivanoCtrl::IsControlReady() {
 DWORD CTivanoCtrl::GetControlFlags() { return COleControl::GetControlFlags() | noFlickerActivate; }
 
 LRESULT CTivanoCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // A handler can run a modal loop or fire an event, and the host may release the control from
+  // there; the object then goes once this message is done, not under the handler.
+  const CComPtr<IUnknown> keepAlive(m_bReleased ? nullptr : GetUnknown());
   switch (message) {
     case WM_PLAYERNOTIFY:
       return OnPlayerNotify(wParam, lParam);

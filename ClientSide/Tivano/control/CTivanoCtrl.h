@@ -237,6 +237,9 @@ class CTivanoCtrl : public COleControl {
   HBITMAP m_hLogoBitmap = nullptr;
   HANDLE m_hOpenThread = nullptr;
   HANDLE m_hOpenEvent = nullptr;
+  // Set once the last reference has gone: the window's last messages, which arrive while the
+  // object is being destroyed, must not hold it again.
+  BOOL m_bReleased = FALSE;
   BOOL m_abPropChanged[PERSISTED_PROPERTIES] = {};
   BOOL m_bShowIdle = TRUE;
   BOOL m_bMute = FALSE;

@@ -25,6 +25,7 @@ int CTivanoCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     return -1;
   }
   m_pPlayer->SetBarHeight(BAR_HEIGHT);
+  m_pPlayer->SetOwnerObject(GetUnknown());
   if (m_pVolDlg) {
     if (!m_pVolDlg->Create(IDD_VOLDLG, this)) {
       AfxMessageBox("Failed to create volume control. Quitting.", MB_OK);
@@ -59,6 +60,8 @@ void CTivanoCtrl::OnSize(UINT nType, int cx, int cy) {
 }
 
 void CTivanoCtrl::OnDestroy() {
+  // A host may close the control while its error dialog runs; the dialog goes with the control.
+  if (m_errorDlg.IsShown()) m_errorDlg.EndDialog(IDCANCEL);
   m_wndControlBar.StopBuffering();
   OnSetMute(1);
   Sleep(200);

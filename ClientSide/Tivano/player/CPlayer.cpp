@@ -14,6 +14,8 @@ CPlayer::~CPlayer() {
 }
 
 LRESULT CPlayer::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // Released last, when nothing of this engine is used any more: it may free the engine.
+  const CComPtr<IUnknown> keepOwner(m_pOwnerObject);
   switch (message) {
     case WM_GRAPHNOTIFY:
       OnGraphNotify();

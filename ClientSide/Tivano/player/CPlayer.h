@@ -84,6 +84,8 @@ class CPlayer : public CWnd {
   BOOL IsStretch() const { return m_bStretch; }
   void SetShowControlBar(BOOL bShow) { m_bShowControlBar = bShow; }
   void SetBarHeight(WORD wHeight) { m_wBarHeight = wHeight; }
+  // The object to keep alive while a message is handled (not owned); null for none.
+  void SetOwnerObject(IUnknown* pOwner) { m_pOwnerObject = pOwner; }
   void SetAutoResize(BOOL bAutoResize) { m_bAutoResize = bAutoResize; }
   BOOL IsAutoResize() const { return m_bAutoResize; }
   BOOL IsAudioOnly() const { return m_bAudioOnly; }
@@ -133,6 +135,10 @@ class CPlayer : public CWnd {
   int BarStripHeight() const;
 
   CWnd* m_pParent;
+  // The COM object that owns the engine, or null. Held while the engine handles a message: what
+  // the engine reports can reach the host, which may release that object before the handler
+  // returns.
+  IUnknown* m_pOwnerObject = nullptr;
   CString m_strMediaURL;
   CComPtr<IGraphBuilder> m_pGraph;
   BOOL m_bRepeat = FALSE;

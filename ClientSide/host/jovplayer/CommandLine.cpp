@@ -131,7 +131,10 @@ const char* UsageText() {
          "  --quit-after SECONDS  quit after that many seconds\n"
          "  --exit-on-finished    quit when the control fires Finished\n"
          "  --version, --help\n"
-         "exit status: 0; 1 for a bad command line or environment value; 2 when the control cannot be created\n";
+         "environment: JOV_DISPLAY=sdl shows real windows, JOV_DISPLAY=headless an in-memory screen; unset,\n"
+         "  real windows where a display opens, else headless\n"
+         "exit status: 0; 1 for a bad command line or environment value, or for JOV_DISPLAY=sdl where no\n"
+         "  display opens; 2 when the control cannot be created\n";
 }
 
 }  // namespace jovplayer

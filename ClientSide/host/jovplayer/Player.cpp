@@ -14,6 +14,7 @@
 #include "host/jovplayer/RequestReader.h"
 #include "platform/com/ObjBase.h"
 #include "platform/display/Presenter.h"
+#include "platform/display/PresenterTable.h"
 #include "platform/ui/MessageApi.h"
 
 namespace jovplayer {
@@ -28,6 +29,18 @@ bool CheckDisplaySetting(const PlayerOptions& options) {
   const char* display = std::getenv("JOV_DISPLAY");
   if (!display || !*display || std::string(display) == "headless" || std::string(display) == "sdl") return true;
   std::fprintf(stderr, "jovplayer: JOV_DISPLAY must be \"headless\" or \"sdl\", not \"%s\"\n", display);
+  return false;
+}
+
+// Real windows asked for by name that cannot be had stop the container: a player nobody can see
+// or close would play on unnoticed. Unset, the presenter's own choice stands (headless, with the
+// notice saying why).
+bool AskedDisplayOpened() {
+  const char* display = std::getenv("JOV_DISPLAY");
+  if (!display || std::string(display) != "sdl" || !plat::CurrentHeadlessPresenter()) return true;
+  std::fprintf(stderr,
+               "jovplayer: JOV_DISPLAY=sdl, but no display opens; unset JOV_DISPLAY, or pass --headless, to play "
+               "without windows\n");
   return false;
 }
 
@@ -74,6 +87,7 @@ int RunPlayer(const PlayerOptions& options, const HostedClass& hosted, int input
   // The UI thread makes the presenter, as a real display wants; a notice says when headless
   // stood in for what was asked.
   plat::CurrentPresenter();
+  if (!AskedDisplayOpened()) return kExitUsage;
 
   CComPtr<IDispatch> dispatch;
   std::string error;

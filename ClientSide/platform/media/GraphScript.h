@@ -61,6 +61,10 @@ struct GraphAnswer {
                                     // get_ServerError
   std::vector<BYTE> image;          // GetCurrentImage: the packed DIB handed out
   std::vector<GraphEvent> events;   // queued on the answering graph once the call has answered
+  // When set, the call is logged at once and then waits until this event is signalled before it
+  // answers, as a slow open does; a thread ended meanwhile answers E_ABORT instead. The test
+  // owns the event and keeps it open until no graph can wait on it any more.
+  HANDLE hold = nullptr;
 };
 
 // One call as the graph received it. `graph` counts the graphs made under the script from 1 (0

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/core/Handles.h"
 #include "platform/media/GraphEventQueue.h"
 #include "platform/media/ScriptedFilter.h"
 
@@ -26,6 +27,7 @@ HRESULT ScriptedGraph::QueryInterface(REFIID riid, void** ppv) {
 GraphAnswer ScriptedGraph::Answer(GraphCallRecord call) {
   call.graph = m_graph;
   GraphAnswer answer = m_script->Answer(call);
+  if (answer.hold && WaitForSingleObject(answer.hold, INFINITE) == WAIT_ABANDONED) answer.hr = E_ABORT;
   for (const GraphEvent& event : answer.events) m_events->Raise(event);
   return answer;
 }

@@ -41,9 +41,18 @@ LONG RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD, REGSAM, LP
   if (result != ERROR_SUCCESS) return result;
   KeyId found = 0;
   bool created = false;
-  result = RegistryStore::Instance().Run(Access::Write, [&](SqliteConnection& db) {
-    return plat::KeyRows::Create(db, base, plat::NameArgument(lpSubKey), &found, &created);
+  // Creating a key that exists writes nothing, so it is only looked up first: the libraries
+  // create their settings keys to read them, and that must not wait for the write lock of a file
+  // another process holds, or fail on a read-only file. Anything else takes the write path,
+  // which also gives the errors.
+  result = RegistryStore::Instance().Run(Access::Read, [&](SqliteConnection& db) {
+    return plat::KeyRows::Open(db, base, plat::NameArgument(lpSubKey), &found);
   });
+  if (result != ERROR_SUCCESS) {
+    result = RegistryStore::Instance().Run(Access::Write, [&](SqliteConnection& db) {
+      return plat::KeyRows::Create(db, base, plat::NameArgument(lpSubKey), &found, &created);
+    });
+  }
   if (result != ERROR_SUCCESS) return result;
   *phkResult = plat::KeyHandleTable::Instance().Add(found);
   if (lpdwDisposition) *lpdwDisposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;

@@ -37,18 +37,31 @@ LONG InsertRoot(SqliteConnection& db, KeyId id, const char* name) {
   return query.Bind(id).Bind(name).Bind(KeyRows::FileTimeNow()).Execute();
 }
 
-// Creates the tables in a new file. Runs in a write transaction so that two processes opening a
-// new file at once create them exactly once.
+LONG ReadSchemaVersion(SqliteConnection& db, int64_t* found) {
+  SqlQuery version(db, "PRAGMA user_version");
+  int rc = version.Step();
+  if (rc != SQLITE_ROW) return RegistryErrorFromSqlite(rc);
+  *found = version.Int(0);
+  return ERROR_SUCCESS;
+}
+
+// Creates the tables in a new file. A file that has them is only read here: a read-only file, or
+// one another process holds the write lock of, must still answer reads. Creating runs in a write
+// transaction, which checks the version again, so that two processes opening a new file at once
+// create the tables exactly once.
 LONG EnsureSchema(SqliteConnection& db) {
+  int64_t found = 0;
+  LONG result = db.Transact(Access::Read, [&]() { return ReadSchemaVersion(db, &found); });
+  if (result != ERROR_SUCCESS) return result;
+  if (found == kSchemaVersion) return ERROR_SUCCESS;
   return db.Transact(Access::Write, [&db]() -> LONG {
-    SqlQuery version(db, "PRAGMA user_version");
-    int rc = version.Step();
-    if (rc != SQLITE_ROW) return RegistryErrorFromSqlite(rc);
-    int64_t found = version.Int(0);
+    int64_t found = 0;
+    LONG result = ReadSchemaVersion(db, &found);
+    if (result != ERROR_SUCCESS) return result;
     if (found == kSchemaVersion) return ERROR_SUCCESS;
     // A file written by a newer layout is left alone rather than misread.
     if (found != 0) return ERROR_REGISTRY_IO_FAILED;
-    LONG result = db.Exec(kSchema);
+    result = db.Exec(kSchema);
     if (result == ERROR_SUCCESS) result = InsertRoot(db, kCurrentUserRoot, "HKEY_CURRENT_USER");
     if (result == ERROR_SUCCESS) result = InsertRoot(db, kLocalMachineRoot, "HKEY_LOCAL_MACHINE");
     if (result != ERROR_SUCCESS) return result;

@@ -28,6 +28,8 @@ LONG RegistryErrorFromSqlite(int rc) {
     case SQLITE_PERM:
     case SQLITE_READONLY:
     case SQLITE_AUTH: return ERROR_ACCESS_DENIED;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return ERROR_SHARING_VIOLATION;
     default: return ERROR_REGISTRY_IO_FAILED;
   }
 }
@@ -66,9 +68,12 @@ LONG SqliteConnection::Configure(const std::string& path) {
   if (result != ERROR_SUCCESS) return result;
   // The settings are the user's alone. SQLite has just created the file (empty) if it was
   // missing; it gives the log and shared-memory files it creates later the database file's
-  // mode, so narrowing it now, before the first write, covers all three. A file we may not
-  // chmod (someone else's, a file system without modes) still works as a store.
-  chmod(path.c_str(), S_IRUSR | S_IWUSR);
+  // mode, so narrowing it now, before the first write, covers all three. Only others' bits go:
+  // a file its owner made read-only stays read-only. A file we may not chmod (someone else's, a
+  // file system without modes) still works as a store.
+  struct stat status {};
+  if (stat(path.c_str(), &status) == 0 && (status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+    chmod(path.c_str(), status.st_mode & (S_IRUSR | S_IWUSR));
   result = SwitchToWriteAheadLog();
   if (result != ERROR_SUCCESS) return result;
   // In WAL mode NORMAL keeps every commit atomic across a crash of the process; only a power

@@ -1,13 +1,13 @@
-#include "control/RealMediaHost.h"
+#include "control/RealMediaFixture.h"
 
 #include <cstdlib>
 
 #include "media/TestMedia.h"
+#include "player/CPlayer.h"
 
 namespace controltest {
 
 void RealMediaHost::SetUp() {
-  // The machine may have no sound device; a clocked fake sink keeps playback timed.
   setenv("JOV_AUDIO_SINK", "fakesink sync=true", 1);
   ASSERT_FALSE(mediatest::TestMediaDir().empty());
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The host of a control on the GStreamer graph with the test media and the real clock: waits
-// for events and states by pumping the test thread's messages in real time.
+// The host's side on the GStreamer graph with the real clock, playing the clips of the test-media
+// tool: waits for events and states as real playback reaches them.
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,16 +11,17 @@ namespace controltest {
 
 class RealMediaHost : public ControlHost {
  protected:
+  // Plays on a clocked fake sink: the machine may have no sound device.
   void SetUp() override;
   static std::string Media(const char* name);
-  // Pumps until the event has been fired (it stays in m_seen).
+  // Pumps until the event has been fired (it stays in m_seen); whether it came within `ms`.
   bool WaitFor(const std::string& event, int ms = 20000);
   // Pumps until an event fired so far satisfies `wanted`.
   bool WaitFor(const std::function<bool(const std::string&)>& wanted, int ms = 20000);
-  // Pumps until the worker has ended and the engine is in `state`.
+  // Pumps until the open has finished and the player is in `state`.
   bool WaitForState(int state, int ms = 20000);
 
-  std::vector<std::string> m_seen;  // every event fired so far, in order
+  std::vector<std::string> m_seen;  // every event fired since the test began, in order
 };
 
 }  // namespace controltest
