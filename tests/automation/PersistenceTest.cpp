@@ -156,4 +156,30 @@ TEST_F(PersistenceTest, TypedValuesInABagConvertToThePropertyTypes) {
   EXPECT_TRUE(m_control->m_calls.empty());
 }
 
+// A page may hold very many parameters. Found by a search through all of them per write, a
+// hundred thousand would keep the watchdog waiting; each is still found by its name in any case,
+// and writing it again replaces its value in its first place.
+TEST_F(PersistenceTest, ABagOfAHundredThousandNamesFindsEachIgnoringCase) {
+  CComPtr<plat::MemoryPropertyBag> bag = plat::MakeComObject<plat::MemoryPropertyBag>();
+  constexpr int kNames = 100000;
+  for (int i = 0; i < kNames; ++i) {
+    CComVariant value(int32_t{i});
+    ASSERT_EQ(bag->Write(("Name" + std::to_string(i)).c_str(), &value), S_OK);
+  }
+  CComVariant replaced("again");
+  EXPECT_EQ(bag->Write("NAME7", &replaced), S_OK);
+  for (int i = 0; i < kNames; i += 997) {
+    CComVariant read;
+    ASSERT_EQ(bag->Read(("nAmE" + std::to_string(i)).c_str(), &read, nullptr), S_OK) << i;
+    EXPECT_EQ(Describe(read), Describe(CComVariant(int32_t{i})));
+  }
+  CComVariant read;
+  EXPECT_EQ(bag->Read("name7", &read, nullptr), S_OK);
+  EXPECT_EQ(Describe(read), Describe(replaced));
+  EXPECT_EQ(bag->Read("Name100000", &read, nullptr), E_INVALIDARG);
+  const std::vector<plat::MemoryPropertyBag::Property> contents = bag->Contents();
+  ASSERT_EQ(contents.size(), static_cast<size_t>(kNames));
+  EXPECT_EQ(contents[7].name, "Name7");
+}
+
 }  // namespace

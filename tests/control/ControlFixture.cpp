@@ -128,6 +128,12 @@ void ControlHost::Destroy() {
 }
 
 CComVariant ControlHost::Call(const char* name, std::initializer_list<CComVariant> args) {
+  CComVariant result = CallOnly(name, args);
+  Pump();
+  return result;
+}
+
+CComVariant ControlHost::CallOnly(const char* name, std::initializer_list<CComVariant> args) {
   std::vector<CComVariant> reversed(args.begin(), args.end());
   std::reverse(reversed.begin(), reversed.end());
   std::vector<VARIANTARG> raw(reversed.begin(), reversed.end());
@@ -137,7 +143,6 @@ CComVariant ControlHost::Call(const char* name, std::initializer_list<CComVarian
                               &result, nullptr, nullptr),
             S_OK)
       << name;
-  Pump();
   return result;
 }
 

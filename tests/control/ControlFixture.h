@@ -59,6 +59,9 @@ class ControlHost : public coretest::WatchedTest {
   void Destroy();
 
   CComVariant Call(const char* name, std::initializer_list<CComVariant> args = {});
+  // Calls the method without pumping afterwards, so the call returns while an open worker still
+  // runs (Call waits for it).
+  CComVariant CallOnly(const char* name, std::initializer_list<CComVariant> args = {});
   long CallLong(const char* name, std::initializer_list<CComVariant> args = {});
   void Put(const char* name, const CComVariant& value);
   CComVariant Get(const char* name);

@@ -15,11 +15,15 @@ void RealMediaHost::SetUp() {
 std::string RealMediaHost::Media(const char* name) { return mediatest::TestMediaDir() + "/" + name; }
 
 bool RealMediaHost::WaitFor(const std::string& event, int ms) {
+  return WaitFor([&](const std::string& seen) { return seen == event; }, ms);
+}
+
+bool RealMediaHost::WaitFor(const std::function<bool(const std::string&)>& wanted, int ms) {
   return PumpUntil(
       [&] {
         for (std::string& e : Events()) m_seen.push_back(e);
         for (const std::string& e : m_seen)
-          if (e == event) return true;
+          if (wanted(e)) return true;
         return false;
       },
       ms);

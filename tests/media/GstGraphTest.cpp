@@ -17,7 +17,6 @@
 #include "platform/core/CaseFold.h"
 #include "platform/core/ManualClock.h"
 #include "platform/media/FilterGraph.h"
-#include "platform/reg/WinReg.h"
 #include "support/Loopback.h"
 
 namespace {
@@ -60,21 +59,9 @@ class GstGraphTest : public coretest::WatchedTest {
     ASSERT_EQ(m_graph.QueryInterface(&m_position), S_OK);
     ASSERT_EQ(m_graph.QueryInterface(&m_events), S_OK);
   }
-  void TearDown() override { SetOpenTimeout(std::nullopt); }
+  void TearDown() override { mediatest::SetOpenTimeoutMs(std::nullopt); }
 
   static std::string Media(const char* name) { return TestMediaDir() + "/" + name; }
-
-  static void SetOpenTimeout(std::optional<DWORD> ms) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\JOV\\JOVPlayer1\\Settings", 0, nullptr, 0,
-                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    if (ms)
-      RegSetValueExA(key, "OpenTimeoutMs", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&*ms), sizeof(DWORD));
-    else
-      RegDeleteValueA(key, "OpenTimeoutMs");
-    RegCloseKey(key);
-  }
 
   OAFilterState State() {
     OAFilterState state = -1;
@@ -168,7 +155,7 @@ TEST_F(GstGraphTest, FailedOpensAnswerTheirOwnResults) {
 
 TEST_F(GstGraphTest, AServerThatNeverAnswersTimesOut) {
   SilentServer server;
-  SetOpenTimeout(300);
+  mediatest::SetOpenTimeoutMs(300);
   EXPECT_EQ(m_graph->RenderFile(server.Url().c_str(), nullptr), VFW_E_TIMEOUT);
 }
 

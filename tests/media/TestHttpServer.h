@@ -21,6 +21,8 @@ class TestHttpServer {
   bool Running() const { return m_port != 0; }
   // "<scheme>://127.0.0.1:<port><path>", path starting with '/'.
   std::string Url(const std::string& path, const std::string& scheme = "http") const;
+  // How many /stall connections the server holds open now; -1 when it cannot be asked.
+  int HeldConnections() const;
 
  private:
   std::unique_ptr<plat::Process> m_server;

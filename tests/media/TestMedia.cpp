@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "platform/os/Process.h"
+#include "platform/reg/WinReg.h"
 #include "support/TestSandbox.h"
 
 namespace mediatest {
@@ -20,6 +21,18 @@ std::string ToolPath() {
 }
 
 }  // namespace
+
+void SetOpenTimeoutMs(std::optional<DWORD> ms) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\JOV\\JOVPlayer1\\Settings", 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  if (ms)
+    RegSetValueExA(key, "OpenTimeoutMs", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&*ms), sizeof(DWORD));
+  else
+    RegDeleteValueA(key, "OpenTimeoutMs");
+  RegCloseKey(key);
+}
 
 int RunProgram(const std::vector<std::string>& argv) {
   std::unique_ptr<plat::Process> child = plat::Process::Start(argv);

@@ -1,8 +1,11 @@
 #pragma once
 // The media the graph's tests play, made once per test process by tools/make-test-media.sh into
 // the sandbox, and a way to run GStreamer's command-line tools on it. Call from the test thread.
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/core/Types.h"
 
 namespace mediatest {
 
@@ -13,6 +16,10 @@ const std::string& TestMediaDir();
 // Runs a program with its arguments (no shell) and gives its exit status; -1 when it could not
 // start or did not end within two minutes.
 int RunProgram(const std::vector<std::string>& argv);
+
+// Sets the graph's preroll bound, Settings\OpenTimeoutMs, in the sandbox's registry; nullopt
+// removes it, so the default holds again.
+void SetOpenTimeoutMs(std::optional<DWORD> ms);
 
 // The BGRx bytes of a file.
 std::vector<unsigned char> ReadFileBytes(const std::string& path);

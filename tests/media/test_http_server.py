@@ -15,6 +15,12 @@ The port is written to PORT-FILE once the server listens. Paths:
                         same path and query gets the stream's header pages again and then resumes
                         at the first page from where the cut was, unless then=CODE makes every
                         request after the cut get that status instead.
+  /stall/NAME?after=N   the file (or the range asked for) with its full length, but only its
+                        first N bytes: then the server sends nothing more and keeps the
+                        connection open until the client closes it.
+  /cut/NAME?after=N     the same first N bytes, then the connection reset: a client that asks
+                        for the rest by ranges gets the file N bytes at a time.
+  /held                 how many /stall connections the server holds open now, as text.
 """
 import os
 import struct
@@ -29,6 +35,8 @@ MEDIA = sys.argv[1]
 PORT_FILE = sys.argv[2]
 # Where a cut live stream resumes, by path and query; guarded by RESUME_LOCK.
 RESUME = {}
+# How many /stall connections are held open; guarded by RESUME_LOCK.
+HELD = [0]
 RESUME_LOCK = threading.Lock()
 CHUNK = 4096
 
@@ -72,6 +80,15 @@ class Handler(BaseHTTPRequestHandler):
                 self.end_headers()
             elif parts[0] == "live":
                 self.send_live(os.path.join(MEDIA, parts[1]), self.path, query)
+            elif parts[0] == "held":
+                with RESUME_LOCK:
+                    held = str(HELD[0]).encode()
+                self.send_response(200)
+                self.send_header("Content-Length", str(len(held)))
+                self.end_headers()
+                self.wfile.write(held)
+            elif parts[0] in ("stall", "cut"):
+                self.send_part(os.path.join(MEDIA, parts[1]), int(query.get("after", "0")), parts[0] == "cut")
             else:
                 self.send_status(404)
         except (BrokenPipeError, ConnectionResetError):
@@ -84,10 +101,11 @@ class Handler(BaseHTTPRequestHandler):
         self.send_header("Content-Length", "0")
         self.end_headers()
 
-    def send_file(self, path):
+    def send_file(self, path, after=None):
+        """The file, or with after set only that many bytes of the answer's body."""
         if not os.path.isfile(path):
             self.send_status(404)
-            return
+            return False
         with open(path, "rb") as f:
             data = f.read()
         first, last = 0, len(data) - 1
@@ -104,7 +122,37 @@ class Handler(BaseHTTPRequestHandler):
         self.send_header("Accept-Ranges", "bytes")
         self.send_header("Content-Length", str(last - first + 1))
         self.end_headers()
-        self.wfile.write(data[first:last + 1])
+        end = last + 1 if after is None else min(last + 1, first + after)
+        self.wfile.write(data[first:end])
+        self.wfile.flush()
+        return True
+
+    def send_part(self, path, after, cut):
+        if not self.send_file(path, after):
+            return
+        if cut:
+            self.reset()
+            return
+        # Held open, silent, until the client gives up; a bound keeps a forgotten client from
+        # holding the thread for ever.
+        self.connection.settimeout(60)
+        with RESUME_LOCK:
+            HELD[0] += 1
+        try:
+            while self.connection.recv(4096):
+                pass
+        except OSError:
+            pass
+        finally:
+            with RESUME_LOCK:
+                HELD[0] -= 1
+        self.close_connection = True
+
+    def reset(self):
+        """A reset rather than a clean close, as a dropped connection looks."""
+        self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, b"\x01\x00\x00\x00\x00\x00\x00\x00")
+        self.close_connection = True
+        self.connection.close()
 
     def send_live(self, path, key, query):
         if not os.path.isfile(path):
@@ -143,10 +191,7 @@ class Handler(BaseHTTPRequestHandler):
             if offset == drop:
                 with RESUME_LOCK:
                     RESUME[key] = offset
-                # A reset rather than a clean close, as a dropped connection looks.
-                self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, b"\x01\x00\x00\x00\x00\x00\x00\x00")
-                self.close_connection = True
-                self.connection.close()
+                self.reset()
                 return
             if offset == stall_at:
                 time.sleep(stall_ms / 1000.0)
@@ -173,7 +218,16 @@ class Server(ThreadingHTTPServer):
             super().handle_error(request, client_address)
 
 
+def end_with_parent():
+    """A test that aborts never stops its server: the server ends once its parent has gone."""
+    parent = os.getppid()
+    while os.getppid() == parent:
+        time.sleep(0.5)
+    os._exit(0)
+
+
 def main():
+    threading.Thread(target=end_with_parent, daemon=True).start()
     server = Server(("127.0.0.1", 0), Handler)
     with open(PORT_FILE + ".part", "w") as f:
         f.write(str(server.server_address[1]))

@@ -9,6 +9,9 @@
 namespace jovplayer {
 namespace {
 
+// From the '&' to the ';' of the longest reference decoded ("&#x10FFFF;" and shorter).
+constexpr size_t kLongestEntity = 10;
+
 struct Tag {
   std::string name;  // lower case; "/object" for a closing tag
   std::vector<std::pair<std::string, std::string>> attributes;  // names lower case, values decoded
@@ -127,8 +130,11 @@ std::string DecodeEntities(std::string_view text) {
   std::string out;
   size_t i = 0;
   while (i < text.size()) {
-    const size_t semicolon = text[i] == '&' ? text.find(';', i) : std::string_view::npos;
-    if (semicolon == std::string_view::npos || semicolon - i > 10) {
+    // No entity is longer than ten characters after its '&', so the search for its ';' stops
+    // there: a value of many '&' and no ';' would otherwise be searched to its end from each.
+    const size_t window = text[i] == '&' ? text.substr(i, kLongestEntity + 1).find(';') : std::string_view::npos;
+    const size_t semicolon = window == std::string_view::npos ? window : i + window;
+    if (semicolon == std::string_view::npos) {
       out += text[i++];
       continue;
     }

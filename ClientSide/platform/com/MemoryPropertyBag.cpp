@@ -6,10 +6,8 @@
 namespace plat {
 
 MemoryPropertyBag::Property* MemoryPropertyBag::FindLocked(std::string_view name) {
-  for (Property& property : m_properties) {
-    if (EqualsIgnoringCase(property.name, name)) return &property;
-  }
-  return nullptr;
+  const auto found = m_byFoldedName.find(FoldUpper(name));
+  return found == m_byFoldedName.end() ? nullptr : &m_properties[found->second];
 }
 
 HRESULT MemoryPropertyBag::Read(LPCOLESTR name, VARIANT* value, IErrorLog*) {
@@ -37,6 +35,7 @@ HRESULT MemoryPropertyBag::Write(LPCOLESTR name, VARIANT* value) {
     replaced = std::move(property->value);
     property->value = std::move(copy);
   } else {
+    m_byFoldedName.emplace(FoldUpper(name), m_properties.size());
     m_properties.push_back(Property{name, std::move(copy)});
   }
   return S_OK;

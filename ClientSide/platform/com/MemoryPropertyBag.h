@@ -5,6 +5,7 @@
 // Any thread may call it.
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/com/ComObject.h"
@@ -33,6 +34,9 @@ class MemoryPropertyBag : public ComObject<IPropertyBag> {
 
   mutable std::mutex m_mutex;
   std::vector<Property> m_properties;  // guarded by m_mutex
+  // Each name folded to upper case, to its place in m_properties: a page may hold thousands of
+  // parameters, and a search through all of them per write would make loading it quadratic.
+  std::unordered_map<std::string, size_t> m_byFoldedName;  // guarded by m_mutex
 };
 
 }  // namespace plat
