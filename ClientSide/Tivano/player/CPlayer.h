@@ -142,6 +142,8 @@ class CPlayer : public CWnd {
   CString m_strMediaURL;
   CComPtr<IGraphBuilder> m_pGraph;
   BOOL m_bRepeat = FALSE;
+  // The repeat flag as the host set it while a live medium forces repeat on.
+  BOOL m_bRepeatBeforeLive = FALSE;
   BOOL m_bStretch = FALSE;
   int m_nRepeatCount = 0;
   WORD m_wBarHeight = 0;

@@ -122,6 +122,7 @@ BOOL CPlayer::FinishOpen(const plat::OpenStep& step) {
   m_bLive = IsLiveLocator(step.locator);
   if (m_bLive) {
     m_dDuration = -1;
+    m_bRepeatBeforeLive = m_bRepeat;
     m_bRepeat = TRUE;
   }
   if (!SetVideoOwner(FALSE)) {
@@ -187,6 +188,8 @@ void CPlayer::ReleaseGraph() {
   m_bAnimation = FALSE;
   m_bStreamSwitch = FALSE;
   m_bAudioOnly = FALSE;
+  // The repeat a live medium forced on goes with it: the next medium repeats as the host said.
+  if (m_bLive) m_bRepeat = m_bRepeatBeforeLive;
   m_bLive = FALSE;
   m_bSlider = TRUE;
   m_sizeVideo = CSize(0, 0);
