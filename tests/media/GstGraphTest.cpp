@@ -1,5 +1,6 @@
 // The GStreamer graph on real media from the test-media tool: rendering, duration, transport,
-// seeking, end of stream, the results of failed opens, and ending an open that hangs.
+// seeking, end of stream, the results of failed opens, ending an open that hangs, and nothing of a
+// released graph left alive.
 #include <gmock/gmock.h>
 
 #include <netinet/in.h>
