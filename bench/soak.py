@@ -15,11 +15,12 @@ about once a minute, and at the end. The exit status is 1 when memory grew beyon
 fds or threads grew, an Open had no Close (or they came out of order), an error event came, a
 grab was missing or broken, or the container died; 0 otherwise.
 
-Memory may grow by 10 % of the baseline or 5 MB, whichever is more. After the warm-up, glibc's
-per-thread malloc arenas (each pipeline brings streaming threads of its own) still fill by a few
-MB in the first minutes and then stay; with MALLOC_ARENA_MAX=2 the same run keeps within a fraction
-of a MB. A leak of the kind a soak is for, one pipeline kept a round, costs about half a MB a
-round, well over 100 MB in 30 minutes; a steady leak of 16 kB a round still shows as 5 MB.
+Memory may grow by 10 % of the baseline or 5 MB, whichever is more. A leak of the kind a soak is
+for, one pipeline kept a round, costs about half a MB a round, over 100 MB in 30 minutes; a steady
+10 kB a round passes 5 MB. glibc's per-thread malloc arenas blur the figure: every pipeline
+brings streaming threads of its own, and the freed memory a dozen arenas keep added about 6 MB of
+RSS in the first 17 minutes here, then none, while the heap in use stayed flat (heaptrack).
+`MALLOC_ARENA_MAX=2 bench/soak.py` takes that out: the same 30 minutes then grow by about 1 MB.
 
 Python and the standard library only, so the driver needs no build and shares no heap, thread or
 file with what it measures.
