@@ -1,5 +1,6 @@
 // The GStreamer graph on real media from the test-media tool: rendering, duration, transport,
-// seeking, end of stream, the results of failed opens, and ending an open that hangs.
+// seeking, end of stream, the results of failed opens, ending an open that hangs, and nothing of a
+// released graph left alive.
 #include <gmock/gmock.h>
 
 #include <netinet/in.h>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 
 #include "core/CoreTestSupport.h"
+#include "media/CountedSink.h"
 #include "media/NotifyWindow.h"
 #include "media/TestMedia.h"
 #include "platform/com/ComPtr.h"
@@ -17,6 +19,7 @@
 #include "platform/core/CaseFold.h"
 #include "platform/core/ManualClock.h"
 #include "platform/media/FilterGraph.h"
+#include "platform/media/PipelineReaper.h"
 #include "support/Loopback.h"
 
 namespace {
@@ -111,6 +114,29 @@ TEST_F(GstGraphTest, RendersAndPlaysAFileToItsEnd) {
   EXPECT_EQ(p1, S_OK);
   EXPECT_EQ(m_events->FreeEventParams(code, p1, p2), S_OK);
   EXPECT_EQ(m_events->GetEvent(&code, &p1, &p2, 0), E_ABORT);
+}
+
+// Each message of the bus holds its source element, and the audio output is a bin of the
+// graph's own: whatever keeps either past the release keeps the pipeline's buffers and sockets,
+// once per medium opened, for the rest of the host's life.
+TEST_F(GstGraphTest, AReleasedGraphLeavesNoElementOfItsPipelineAlive) {
+  const char* sink = mediatest::CountedSinkName();
+  ASSERT_NE(sink, nullptr);
+  setenv("JOV_AUDIO_SINK", (std::string(sink) + " sync=true").c_str(), 1);
+  const int before = mediatest::LiveCountedSinks();
+  ASSERT_EQ(m_graph->RenderFile(Media("colours.ogv").c_str(), nullptr), S_OK);
+  EXPECT_EQ(mediatest::LiveCountedSinks(), before + 1);
+  ASSERT_TRUE(SUCCEEDED(m_control->Run()));
+  EXPECT_EQ(State(), State_Running);
+  ASSERT_EQ(m_position->put_CurrentPosition(2.5), S_OK);
+  ASSERT_TRUE(SUCCEEDED(m_control->Pause()));
+  EXPECT_EQ(State(), State_Paused);
+  m_events = nullptr;
+  m_position = nullptr;
+  m_control = nullptr;
+  m_graph = nullptr;
+  plat::WaitForReapedPipelines();
+  EXPECT_EQ(mediatest::LiveCountedSinks(), before);
 }
 
 TEST_F(GstGraphTest, RendersAnAudioOnlyFileAndAPathInAnyCase) {

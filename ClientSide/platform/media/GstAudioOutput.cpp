@@ -165,7 +165,9 @@ std::unique_ptr<GstAudioOutput> GstAudioOutput::Create() {
   // the balance play one channel alone.
   gst_util_set_object_arg(G_OBJECT(chain[2]), "method", "simple");
   for (GstElement* element : chain) gst_bin_add(GST_BIN(bin.get()), element);
-  gst_bin_add(GST_BIN(bin.get()), GST_ELEMENT(gst_object_ref(sink.get())));
+  // The sink is no longer floating, so the bin takes a reference of its own; one more from us
+  // would outlive the bin and keep the sink, its pad and the bin's bus for the rest of the run.
+  gst_bin_add(GST_BIN(bin.get()), sink.get());
   bool linked = true;
   for (size_t i = 0; i + 1 < std::size(names); ++i)
     linked = gst_element_link(chain[i], chain[i + 1]) && linked;

@@ -88,7 +88,10 @@ GstBusSyncReply GstGraph::OnBusMessage(GstBus*, GstMessage* message, gpointer re
   Link& link = **static_cast<std::shared_ptr<Link>*>(reference);
   std::lock_guard lock(link.mutex);
   if (link.graph) link.graph->HandleBusMessage(message);
-  // Nobody pops this bus: every message is handled here and dropped, redirects included.
+  // Nobody pops this bus: every message is handled here and dropped, redirects included. A
+  // handler that drops a message owns it; each one holds its source element, so a message kept
+  // would keep its whole pipeline, with its sockets and buffers, alive after the reaper.
+  gst_message_unref(message);
   return GST_BUS_DROP;
 }
 
