@@ -15,12 +15,14 @@ about once a minute, and at the end. The exit status is 1 when memory grew beyon
 fds or threads grew, an Open had no Close (or they came out of order), an error event came, a
 grab was missing or broken, or the container died; 0 otherwise.
 
-Memory may grow by 10 % of the baseline or 5 MB, whichever is more. A leak of the kind a soak is
-for, one pipeline kept a round, costs about half a MB a round, over 100 MB in 30 minutes; a steady
-10 kB a round passes 5 MB. glibc's per-thread malloc arenas blur the figure: every pipeline
-brings streaming threads of its own, and the freed memory a dozen arenas keep added about 6 MB of
-RSS in the first 17 minutes here, then none, while the heap in use stayed flat (heaptrack).
-`MALLOC_ARENA_MAX=2 bench/soak.py` takes that out: the same 30 minutes then grow by about 1 MB.
+Memory is judged over the second half of the run: from the sample nearest its middle to the end
+it may grow by 2 % or 1 MB, whichever is more, and over the whole run by 25 % or 10 MB. A leak of the
+kind a soak is for, one pipeline kept a round, costs about half a MB a round, over 100 MB in 30
+minutes; a steady 10 kB a round shows as about 3 MB in the second half. The first half is not held
+to that because glibc's per-thread malloc arenas grow for a while: every pipeline brings streaming
+threads of its own, and the freed memory a dozen arenas keep added about 6 MB of RSS in the first
+17 minutes here, then none, while the heap in use stayed flat (heaptrack). `MALLOC_ARENA_MAX=2
+bench/soak.py` takes that out: the same 30 minutes then grow by about 1 MB.
 
 Python and the standard library only, so the driver needs no build and shares no heap, thread or
 file with what it measures.
@@ -52,10 +54,14 @@ def parse_args():
     parser.add_argument("--network-every", type=int, default=4,
                         help="every Nth round plays the clip over loopback HTTP; 0: never (default 4)")
     parser.add_argument("--warmup", type=int, default=10, help="rounds before the baseline (default 10)")
-    parser.add_argument("--memory-tolerance-percent", type=float, default=10.0,
-                        help="allowed RSS growth over the baseline (default 10)")
-    parser.add_argument("--memory-tolerance-mb", type=float, default=5.0,
-                        help="allowed RSS growth in MB when that is more than the percentage (default 5)")
+    parser.add_argument("--late-growth-percent", type=float, default=2.0,
+                        help="allowed RSS growth over the second half (default 2)")
+    parser.add_argument("--late-growth-mb", type=float, default=1.0,
+                        help="allowed RSS growth in MB over the second half when that is more (default 1)")
+    parser.add_argument("--total-growth-percent", type=float, default=25.0,
+                        help="allowed RSS growth over the whole run (default 25)")
+    parser.add_argument("--total-growth-mb", type=float, default=10.0,
+                        help="allowed RSS growth in MB over the whole run when that is more (default 10)")
     parser.add_argument("--sample-seconds", type=float, default=60.0, help="time between samples (default 60)")
     parser.add_argument("--keep", action="store_true", help="keep the sandbox folder and print its path")
     args = parser.parse_args()
@@ -344,15 +350,22 @@ class Soak:
         if len(self.samples) < 2:
             self.problems.append("the run ended before its figures could be compared")
             return 0, 0
-        _, rss0, fds0, threads0, _ = self.samples[0]
-        _, rss1, fds1, threads1, _ = self.samples[-1]
-        allowed = max(rss0 * self.args.memory_tolerance_percent / 100, self.args.memory_tolerance_mb * 1024)
+        start, rss0, fds0, threads0, _ = self.samples[0]
+        end, rss1, fds1, threads1, _ = self.samples[-1]
+        middle = min(self.samples, key=lambda sample: abs(sample[0] - (start + end) / 2))
+        rss_mid = middle[1]
+        late_allowed = max(rss_mid * self.args.late_growth_percent / 100, self.args.late_growth_mb * 1024)
+        allowed = max(rss0 * self.args.total_growth_percent / 100, self.args.total_growth_mb * 1024)
+        if rss1 - rss_mid > late_allowed:
+            self.problems.append(f"RSS grew {(rss1 - rss_mid) / 1024:.1f} MB from minute {middle[0]:.1f} on, "
+                                 f"more than {late_allowed / 1024:.1f} MB")
         if rss1 - rss0 > allowed:
             self.problems.append(f"RSS grew {(rss1 - rss0) / 1024:.1f} MB, more than {allowed / 1024:.1f} MB")
         if fds1 > fds0:
             self.problems.append(f"open fds grew from {fds0} to {fds1}")
         if threads1 > threads0:
             self.problems.append(f"threads grew from {threads0} to {threads1}")
+        self.late_growth = (middle[0], rss1 - rss_mid, late_allowed)
         return rss1 - rss0, allowed
 
 
@@ -384,7 +397,9 @@ def main():
             first, last = soak.samples[0], soak.samples[-1]
             print(f"start RSS {first[1] / 1024:.1f} MB, fds {first[2]}, threads {first[3]}; "
                   f"end RSS {last[1] / 1024:.1f} MB, fds {last[2]}, threads {last[3]}; "
-                  f"RSS growth {growth / 1024:+.1f} MB (allowed {allowed / 1024:.1f} MB)")
+                  f"RSS growth {growth / 1024:+.1f} MB (allowed {allowed / 1024:.1f} MB), "
+                  f"from minute {soak.late_growth[0]:.1f} on {soak.late_growth[1] / 1024:+.1f} MB "
+                  f"(allowed {soak.late_growth[2] / 1024:.1f} MB)")
         for problem in soak.problems:
             print(f"FAIL: {problem}")
         if soak.problems:
