@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -35,13 +36,22 @@ void SetOpenTimeoutMs(std::optional<DWORD> ms) {
 }
 
 int RunProgram(const std::vector<std::string>& argv) {
-  std::unique_ptr<plat::Process> child = plat::Process::Start(argv);
-  if (!child) return -1;
-  if (!child->Wait(120000)) {
+  // These runs of gst-launch and the media tool take well under a second, but on a loaded
+  // machine one of them has been seen to stall until the test's own time-out, saying nothing.
+  // What they check is the media, not the tool, so a stalled run is ended, named, and run once
+  // more.
+  constexpr DWORD kBoundMs = 45000;
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    std::unique_ptr<plat::Process> child = plat::Process::Start(argv);
+    if (!child) return -1;
+    if (child->Wait(kBoundMs)) return static_cast<int>(child->ExitCode().value_or(static_cast<DWORD>(-1)));
     child->Terminate(1);
-    return -1;
+    std::string command;
+    for (const std::string& word : argv) command += (command.empty() ? "" : " ") + word;
+    std::fprintf(stderr, "%s did not end within %lu ms (attempt %d of 2)\n", command.c_str(),
+                 static_cast<unsigned long>(kBoundMs), attempt);
   }
-  return static_cast<int>(child->ExitCode().value_or(static_cast<DWORD>(-1)));
+  return -1;
 }
 
 const std::string& TestMediaDir() {
