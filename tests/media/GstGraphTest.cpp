@@ -136,6 +136,9 @@ TEST_F(GstGraphTest, AReleasedGraphLeavesNoElementOfItsPipelineAlive) {
   m_control = nullptr;
   m_graph = nullptr;
   plat::WaitForReapedPipelines();
+  // On a loaded machine the sink has been seen to go a moment after the reaper was done (a
+  // reference GStreamer drops late); a reference kept by mistake never goes.
+  for (int waited = 0; mediatest::LiveCountedSinks() != before && waited < 5000; waited += 10) usleep(10000);
   EXPECT_EQ(mediatest::LiveCountedSinks(), before);
 }
 
