@@ -43,6 +43,7 @@ class HeadlessPresenter final : public Presenter {
   void SetCursor(CursorShape shape) override;
   void PumpInput(unsigned) override {}
   void WakeInput() override {}
+  bool WaitsForInputHere() const override { return false; }
 
   // FALSE, and nothing changes, unless both sides are 1 to kLargestSide.
   BOOL SetScreenSize(CSize size);

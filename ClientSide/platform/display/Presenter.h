@@ -41,6 +41,9 @@ class Presenter {
   virtual void PumpInput(unsigned timeoutMs) = 0;
   // Makes a PumpInput that is waiting return early (any thread): a message was posted.
   virtual void WakeInput() = 0;
+  // Whether PumpInput on the calling thread waits for the user (a real display, on the thread it
+  // belongs to). Where it does not, the message loop waits on its thread's queue instead.
+  virtual bool WaitsForInputHere() const = 0;
 };
 
 // The process's presenter, created on first use (see PresenterTable.h). Call it first on the UI

@@ -1,7 +1,8 @@
 #pragma once
 // The presenter on a real display through SDL2: each shown top-level window is an undecorated SDL
 // window that it owns, showing the window's surface as presented; SDL's input becomes screen
-// input. SDL is not thread-safe: all but WakeInput and ScreenSize belong to the creating thread.
+// input. SDL is not thread-safe: all but WakeInput, WaitsForInputHere and ScreenSize belong to the
+// creating thread.
 #include <SDL2/SDL.h>
 
 #include <atomic>
@@ -39,6 +40,8 @@ class SdlPresenter final : public Presenter {
   void SetCursor(CursorShape shape) override;
   void PumpInput(unsigned timeoutMs) override;
   void WakeInput() override;
+  // True on the thread the presenter belongs to, the only one that may pump SDL's events.
+  bool WaitsForInputHere() const override { return std::this_thread::get_id() == m_owner; }
 
   // The video driver SDL runs on ("x11", "wayland", "offscreen" ...).
   const char* VideoDriver() const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/core/CancelToken.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Threads.h"
 #include "platform/ui/CrossThread.h"
@@ -115,11 +116,19 @@ Retrieved Retrieve(MSG& out, const Filter& filter, bool remove, bool wait) {
 
     std::optional<uint64_t> deadline = filter.Takes(WM_TIMER) ? NextTimerDue(*queue, filter.window) : std::nullopt;
     if (!queue->windows.empty()) {
-      // A presenter with an input source of its own waits for the user here (posters wake it);
-      // the headless one returns at once and the thread waits on its queue below.
       lock.unlock();
-      WindowPresenter().PumpInput(PumpTimeout(deadline));
+      Presenter& presenter = WindowPresenter();
+      const bool waitsForUser = presenter.WaitsForInputHere();
+      presenter.PumpInput(waitsForUser ? PumpTimeout(deadline) : 0);
       lock.lock();
+      if (waitsForUser) {
+        // The presenter's wait is this thread's only wait: posts, sends and input all wake it.
+        // Whatever woke it, the loop looks again and waits there again; an event that became no
+        // message (an expose, a window-manager move) must not leave the thread asleep on its
+        // queue while the user goes on clicking.
+        if (IsCurrentThreadCancelled()) return Retrieved::Cancelled;
+        continue;
+      }
       if (HasWork(*queue, filter)) continue;
     }
     WaitOutcome outcome = BlockUntil(lock, queue->changed, deadline, [&] { return HasWork(*queue, filter); });
