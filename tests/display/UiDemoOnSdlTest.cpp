@@ -190,7 +190,8 @@ TEST_F(UiDemoOnSdlChild, DrawingUnderAnOpenMenuReachesTheScreen) {
   const CPoint rightClick(420, 300);
   auto shows = [this](COLORREF colour) {
     // Near the owner's top-left corner, beside the menu and below it: all clear of it.
-    for (CPoint at : {CPoint(kOwnerRect.left + 10, kOwnerRect.top + 10), CPoint(kOwnerRect.left + 300, kOwnerRect.top + 150),
+    for (CPoint at : {CPoint(kOwnerRect.left + 10, kOwnerRect.top + 10),
+                      CPoint(kOwnerRect.left + 300, kOwnerRect.top + 150),
                       CPoint(kOwnerRect.left + 100, kOwnerRect.bottom - 10)})
       if (m_x->ScreenPixel(at.x, at.y) != colour) return false;
     return true;
