@@ -77,8 +77,8 @@ HRESULT EventRecorder::Invoke(DISPID member, REFIID, LCID, WORD, DISPPARAMS* par
 
 std::vector<std::string> EventRecorder::Take() { return std::exchange(m_events, {}); }
 
-ControlHost::ControlHost() {
-  EXPECT_TRUE(m_hostWindow.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr));
+ControlHost::ControlHost(DWORD hostStyle) {
+  EXPECT_TRUE(m_hostWindow.CreateEx(0, nullptr, "host", hostStyle, 0, 0, 640, 480, nullptr, nullptr));
   m_host = m_hostWindow.GetSafeHwnd();
 }
 

@@ -49,7 +49,9 @@ using PageParam = std::pair<const char*, CComVariant>;
 // The host's side, on whatever graph and clock the test installs.
 class ControlHost : public coretest::WatchedTest {
  protected:
-  ControlHost();
+  static constexpr DWORD kPlainHost = WS_POPUP | WS_VISIBLE;
+  // The host window is 640 x 480 at the screen's origin, frameless unless `hostStyle` says more.
+  explicit ControlHost(DWORD hostStyle = kPlainHost);
   ~ControlHost() override;
 
   // Creates, loads (when the page has parameters) and activates the control at `rect` in the

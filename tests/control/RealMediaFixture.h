@@ -11,6 +11,7 @@ namespace controltest {
 
 class RealMediaHost : public ControlHost {
  protected:
+  explicit RealMediaHost(DWORD hostStyle = kPlainHost) : ControlHost(hostStyle) {}
   // Plays on a clocked fake sink: the machine may have no sound device.
   void SetUp() override;
   static std::string Media(const char* name);

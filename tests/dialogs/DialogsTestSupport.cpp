@@ -81,6 +81,18 @@ int DarkPixels(HWND window) {
   return dark;
 }
 
+CRect InkBounds(HWND window, const CRect& area, COLORREF background) {
+  HWND top = TopLevelOf(window);
+  std::shared_ptr<plat::Surface> shot = Headless().Snapshot(top);
+  CRect ink;
+  if (!shot) return ink;
+  const CPoint offset = WindowRectOf(window).TopLeft() - WindowRectOf(top).TopLeft();
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x)
+      if (shot->PixelAt(x + offset.x, y + offset.y) != background) ink.UnionRect(ink, CRect(x, y, x + 1, y + 1));
+  return ink;
+}
+
 void WriteSnapshot(HWND window, const std::string& name) {
   EXPECT_TRUE(Headless().WritePng(window, "/tmp/dialogs_" + name + ".png")) << name;
 }

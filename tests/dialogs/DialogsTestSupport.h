@@ -52,6 +52,10 @@ CString TextOf(HWND window);
 // how many of its shown pixels are black or nearly so (text).
 COLORREF ShownPixel(HWND window, CPoint point);
 int DarkPixels(HWND window);
+// The bounds, in the window's coordinates, of what the screen shows inside `area` (also window
+// coordinates) in another colour than `background`: the ink of a label on a face. Empty when
+// there is none.
+CRect InkBounds(HWND window, const CRect& area, COLORREF background);
 // Writes what the screen shows of the window to /tmp/dialogs_<name>.png.
 void WriteSnapshot(HWND window, const std::string& name);
 

@@ -206,6 +206,49 @@ TEST_F(ErrorDialogTest, ALoopEndedAnotherWayLeavesTheDialogClosedAndReady) {
   EXPECT_EQ(Run({ExpectFolded(true), Click(IDOK)}), IDOK);
 }
 
+// The label's ink as a button shows it with room to spare, a wide one alone in a window.
+CRect UnclippedInk(const char* label, DWORD style) {
+  CWnd host;
+  EXPECT_TRUE(host.CreateEx(0, nullptr, "wide", WS_POPUP | WS_VISIBLE, 500, 500, 300, 40, nullptr, nullptr));
+  HWND button = ::CreateWindowExA(0, "BUTTON", label, WS_CHILD | WS_VISIBLE | style, 0, 0, 300, 23,
+                                  host.GetSafeHwnd(), reinterpret_cast<HMENU>(1), nullptr, nullptr);
+  PumpPending();
+  const CRect ink = InkBounds(button, CRect(3, 3, 297, 20), RGB(192, 192, 192));
+  host.DestroyWindow();
+  return ink;
+}
+
+// Every label of the dialog's buttons shows whole on the button's face, inside its edges (two
+// pixels, and the default button's black frame), in the dialog font the base units of its
+// template are measured in.
+TEST_F(ErrorDialogTest, EachButtonsLabelShowsWholeInsideItsFace) {
+  RecordNetworkError();
+  auto fits = [this](int id, const char* label) {
+    return Expect([this, id, label] {
+      HWND button = Item(id);
+      EXPECT_EQ(TextOf(button), CString(label));
+      const DWORD style = static_cast<DWORD>(::GetWindowLongPtrA(button, GWL_STYLE));
+      const bool isDefault = (style & 0x0F) == BS_DEFPUSHBUTTON;
+      CRect face;
+      ::GetClientRect(button, &face);
+      face.DeflateRect(isDefault ? 3 : 2, isDefault ? 3 : 2);
+      const CRect ink = InkBounds(button, face, RGB(192, 192, 192));
+      const CRect whole = UnclippedInk(label, style & 0x0F);
+      ASSERT_FALSE(ink.IsRectEmpty()) << label;
+      EXPECT_EQ(ink.Width(), whole.Width()) << label << " is cut";
+      EXPECT_EQ(ink.Height(), whole.Height()) << label << " is cut";
+      // A column and a row of the face stay clear all round.
+      EXPECT_GT(ink.left, face.left) << label;
+      EXPECT_LT(ink.right, face.right) << label;
+      EXPECT_GT(ink.top, face.top) << label;
+      EXPECT_LT(ink.bottom, face.bottom) << label;
+    });
+  };
+  // The focus goes to the message first, so no focus rectangle lies on a face.
+  Run({Click(IDC_EDIT_MESSAGE), fits(IDOK, "&Close"), fits(IDC_BUTTON_DETAILS, "&Details >>"),
+       Click(IDC_BUTTON_DETAILS), Click(IDC_EDIT_MESSAGE), fits(IDC_BUTTON_DETAILS, "&Details <<"), Press(VK_ESCAPE)});
+}
+
 using ErrorDialogWithoutRecord = WatchedTest;
 
 TEST_F(ErrorDialogWithoutRecord, ShowsEmptyTextsAndClosesWithoutClearingAnything) {

@@ -20,6 +20,7 @@
 #include "net/WriteTrace.h"
 #include "platform/display/Presenter.h"
 #include "platform/display/SdlPresenter.h"
+#include "platform/gdi/WinGdi.h"
 #include "platform/ui/ControlMessages.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageApi.h"
@@ -58,8 +59,8 @@ TEST(UiDemoOnSdl, XvfbDisplay) {
                              {"SDL_VIDEODRIVER", std::nullopt}});
   EXPECT_EQ(child.status, 0) << child.output;
   // A skipped child exits 0 too: each test must have run.
-  for (const char* name : {"ContextMenuByMouse", "ContextMenuByKeys", "ErrorDialogByClicksAndTyping",
-                           "VolumePopupByDragKeysAndClicks"})
+  for (const char* name : {"ContextMenuByMouse", "DrawingUnderAnOpenMenuReachesTheScreen", "ContextMenuByKeys",
+                           "ErrorDialogByClicksAndTyping", "VolumePopupByDragKeysAndClicks"})
     EXPECT_NE(child.output.find(std::string("[       OK ] UiDemoOnSdlChild.") + name), std::string::npos)
         << name << "\n"
         << child.output;
@@ -177,6 +178,45 @@ TEST_F(UiDemoOnSdlChild, ContextMenuByMouse) {
   script.Run();
   EXPECT_TRUE(script.Done()) << "stopped at step " << script.StepsRun();
   EXPECT_EQ(DemoOwnerLog().menusOpened, 2);
+}
+
+// What the owner draws while its context menu is up reaches the X screen everywhere the menu
+// leaves free, also where the menu's own rectangle would lie in the owner's pixels.
+TEST_F(UiDemoOnSdlChild, DrawingUnderAnOpenMenuReachesTheScreen) {
+  // Clipping its siblings, as a desktop's overlapped windows do, the owner is one whose drawing a
+  // menu above it must not cut.
+  SetWindowLongPtrA(m_owner, GWL_STYLE, GetWindowLongPtrA(m_owner, GWL_STYLE) | WS_CLIPSIBLINGS);
+  constexpr COLORREF kDrawn = RGB(0, 200, 90);
+  const CPoint rightClick(420, 300);
+  auto shows = [this](COLORREF colour) {
+    // Near the owner's top-left corner, beside the menu and below it: all clear of it.
+    for (CPoint at : {CPoint(kOwnerRect.left + 10, kOwnerRect.top + 10),
+                      CPoint(kOwnerRect.left + 300, kOwnerRect.top + 150),
+                      CPoint(kOwnerRect.left + 100, kOwnerRect.bottom - 10)})
+      if (m_x->ScreenPixel(at.x, at.y) != colour) return false;
+    return true;
+  };
+  std::vector<InputScript::Step> steps = {
+      [&] { return Click(rightClick, 3), true; },
+      MenuShown(0),
+      [&] {
+        HDC dc = GetDC(m_owner);
+        CRect client;
+        GetClientRect(m_owner, &client);
+        HBRUSH brush = CreateSolidBrush(kDrawn);
+        FillRect(dc, &client, brush);
+        DeleteObject(brush);
+        ReleaseDC(m_owner, dc);
+        return true;
+      },
+      [&] { return shows(kDrawn); },
+      [&] { return Shot(kOwnerRect, "drawn_under_menu"), true; },
+      [&] { return Press("Escape"), true; },
+      MenuClosedWith({}),
+  };
+  InputScript script(m_owner, std::move(steps), [] { ReleaseCapture(); });
+  script.Run();
+  EXPECT_TRUE(script.Done()) << "stopped at step " << script.StepsRun();
 }
 
 TEST_F(UiDemoOnSdlChild, ContextMenuByKeys) {

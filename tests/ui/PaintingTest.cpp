@@ -170,6 +170,66 @@ TEST_F(PaintingTest, WhatAChildUncoversByMovingOrHidingIsRepainted) {
   EXPECT_EQ(ShownPixel(parent, 55, 55), kRed);
 }
 
+// A parent that shrinks tells its children only afterwards (WM_SIZE), so its frame is drawn
+// while a child still reaches past the new client area; the whole frame must still be drawn.
+TEST_F(PaintingTest, AShrunkenWindowsFrameIsDrawnWholeWhileAChildStillCoversItsOldClientArea) {
+  WindowGuard parent(MakeWindow(WindowRecipe("parent")
+                                    .Style(WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_THICKFRAME | WS_CLIPCHILDREN)
+                                    .Rect(CRect(0, 0, 200, 150))));
+  CRect client;
+  GetClientRect(parent, &client);
+  HWND child = MakeWindow(WindowRecipe("child").Style(WS_CHILD | WS_VISIBLE).Rect(client).Parent(parent));
+  PumpPending();
+  FillClient(child, kGreen);
+  // Narrower, lower, both, and one that grows in height while it narrows.
+  for (const CSize& size : {CSize(150, 100), CSize(120, 150), CSize(200, 90), CSize(40, 40)}) {
+    SCOPED_TRACE(testing::Message() << size.cx << "x" << size.cy);
+    SetWindowPos(parent, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    PumpPending();
+    // The sizing frame's outer ring is dark on the right and at the bottom, the face inside it.
+    EXPECT_EQ(ShownWindowPixel(parent, size.cx - 1, size.cy / 2), RGB(0, 0, 0));
+    EXPECT_EQ(ShownWindowPixel(parent, size.cx - 3, size.cy / 2), RGB(192, 192, 192));
+    EXPECT_EQ(ShownWindowPixel(parent, size.cx / 2, size.cy - 1), RGB(0, 0, 0));
+    EXPECT_EQ(ShownWindowPixel(parent, size.cx / 2, size.cy - 3), RGB(192, 192, 192));
+    EXPECT_EQ(ShownPixel(child, 0, 0), kGreen);
+    // The child grows back over the new client area, as its parent lays it out.
+    GetClientRect(parent, &client);
+    MoveWindow(child, 0, 0, client.right + 30, client.bottom + 30, TRUE);
+    FillClient(child, kGreen);
+  }
+}
+
+// Top-level windows each have a surface of their own: one shown above another (a popup menu,
+// a dialog) must not cut anything out of what the window below draws, wherever it lies.
+TEST_F(PaintingTest, ATopLevelWindowAboveTakesNothingFromWhatTheWindowBelowDraws) {
+  WindowGuard below(MakeWindow(WindowRecipe("below")
+                                   .Style(WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_CLIPSIBLINGS | WS_CLIPCHILDREN)
+                                   .ExStyle(WS_EX_DLGMODALFRAME)
+                                   .Rect(CRect(0, 0, 200, 150))));
+  HWND picture = MakeWindow(WindowRecipe("picture").Style(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS)
+                                .Rect(CRect(0, 0, 180, 100)).Parent(below));
+  PumpPending();
+  FillClient(picture, kGreen);
+  FillClient(below, kWhite);
+  ASSERT_EQ(GetActiveWindow(), below.get());
+  // Over the window and far from it: either way its own surface keeps every pixel.
+  for (const CRect& place : {CRect(20, 30, 120, 110), CRect(600, 500, 700, 580)}) {
+    SCOPED_TRACE(testing::Message() << "above at " << place.left << "," << place.top);
+    WindowGuard above(MakeWindow(WindowRecipe("above").Style(WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS).Rect(place)));
+    PumpPending();
+    FillClient(picture, kBlue);
+    FillClient(below, kRed);
+    PumpPending();
+    EXPECT_EQ(ShownPixel(picture, 2, 2), kBlue);
+    EXPECT_EQ(ShownPixel(picture, 90, 50), kBlue);
+    EXPECT_EQ(ShownPixel(below, 2, 120), kRed);
+    // The caption turned inactive along its whole length.
+    EXPECT_EQ(ShownWindowPixel(below, 4, 10), RGB(128, 128, 128));
+    EXPECT_EQ(ShownWindowPixel(below, 150, 10), RGB(128, 128, 128));
+    FillClient(picture, kGreen);
+  }
+}
+
 TEST_F(PaintingTest, TheClassBrushErasesTheBackground) {
   static HBRUSH s_green = CreateSolidBrush(kGreen);
   static LPCSTR s_class = [] {

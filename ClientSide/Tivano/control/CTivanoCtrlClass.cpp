@@ -1,10 +1,9 @@
 // The control's class: its creation under its CLSID in the layer's class table (where the
 // module's class factory finds it), its type library's names and its registration data.
 #include "control/CTivanoCtrl.h"
+#include "control/TivanoAboutBox.h"
 #include "control/TivanoGuids.h"
 #include "platform/com/ClassTable.h"
-#include "platform/ui/CDialog.h"
-#include "resources/Resource.h"
 
 namespace {
 
@@ -40,7 +39,6 @@ plat::TypeLibraryHeader CTivanoCtrl::GetTypeLibraryHeader() const {
                                  "JOVPlayer1 Control"};
 }
 
-void CTivanoCtrl::AboutBox() {
-  CDialog about(IDD_ABOUTBOX_TIVANO, this);
-  about.DoModal();
-}
+// Without a parent the box stands apart from the control's window: the host stays usable while
+// it is up.
+void CTivanoCtrl::AboutBox() { ShowTivanoAboutBox(); }

@@ -36,6 +36,9 @@ LRESULT CTivanoCtrl::OnPopupError(WPARAM wParam, LPARAM lParam) {
   }
   if (m_bShowErrorPopup) {
     m_errorDlg.SetCompanyName(m_strCompanyName);
+    // Made without a window (the control's did not exist yet), the dialog is given it now: it
+    // belongs to the host's window, over which it opens and which waits while it is up.
+    m_errorDlg.SetOwnerWindow(this);
     m_errorDlg.DoModal();
     InvalidateControl(nullptr, TRUE);
   }

@@ -19,6 +19,8 @@ INT_PTR CErrorDlg::DoModal() {
 
 void CErrorDlg::SetError(CError* pError) { m_pError = pError; }
 
+void CErrorDlg::SetOwnerWindow(CWnd* pOwner) { m_pParentWnd = pOwner; }
+
 void CErrorDlg::SetCompanyName(const CString& strCompanyName) { m_strCompanyName = strCompanyName; }
 
 BOOL CErrorDlg::IsShown() const { return m_bShown; }

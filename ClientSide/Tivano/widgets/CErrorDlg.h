@@ -22,6 +22,9 @@ class CErrorDlg : public CDialog {
   INT_PTR DoModal() override;
 
   void SetError(CError* pError);
+  // The window the next opening belongs to (the control's): the dialog is owned by its top-level
+  // window, which is disabled while the dialog runs, and opens centred over it. Null: none.
+  void SetOwnerWindow(CWnd* pOwner);
   // Set before each opening: a non-empty name titles the dialog "<name> Player".
   void SetCompanyName(const CString& strCompanyName);
   BOOL IsShown() const;

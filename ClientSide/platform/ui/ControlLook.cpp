@@ -12,6 +12,11 @@ CFont& DialogFont() {
   static const bool created = [] {
     LOGFONT description{};
     description.lfHeight = -11;  // 8 points at 96 pixels per inch
+    // The platform's face has an average character width of 5 pixels at this size, which gives
+    // the 6-pixel dialog base unit that every template is laid out in; the stand-in face is
+    // wider at its own proportions (7-pixel units), and its labels would not fit their
+    // controls. Asked for that width, its glyphs are narrowed to take the platform's room.
+    description.lfWidth = 5;
     description.lfWeight = FW_NORMAL;
     const char face[] = "MS Sans Serif";
     for (size_t i = 0; i < sizeof(face); ++i) description.lfFaceName[i] = face[i];

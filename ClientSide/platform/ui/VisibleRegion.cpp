@@ -13,9 +13,11 @@ CRect SurfaceClientRectOf(const Window& window) {
   return CRect(ClientSurfaceOrigin(window), ClientRectOf(window).Size());
 }
 
-// Takes away the visible siblings above `window` when it clips them.
+// Takes away the visible siblings above `window` when it clips them. Top-level windows each
+// draw on a surface of their own, so one above another (a menu, a dialog) hides none of its
+// pixels: how they overlap on the screen is the presenter's business.
 void CutSiblingsAbove(const Window& window, RectList& region) {
-  if (!(window.style & WS_CLIPSIBLINGS) || !window.parent) return;
+  if (!(window.style & WS_CLIPSIBLINGS) || !window.parent || window.parent->isDesktop) return;
   for (const Window* sibling : window.parent->children) {
     if (sibling == &window) break;
     if (sibling->style & WS_VISIBLE) region.Subtract(SurfaceRectOf(*sibling));
@@ -33,8 +35,13 @@ RectList VisibleRegion(const Window& window, DrawingArea area) {
     CutSiblingsAbove(*level->parent, region);
   }
   if (window.style & WS_CLIPCHILDREN) {
-    for (const Window* child : window.children)
-      if (child->style & WS_VISIBLE) region.Subtract(SurfaceRectOf(*child));
+    // Children show only inside the client area, so a child larger than it (one its parent has
+    // not laid out again yet after shrinking) hides none of the frame.
+    const CRect client = SurfaceClientRectOf(window);
+    for (const Window* child : window.children) {
+      CRect shown;
+      if ((child->style & WS_VISIBLE) && shown.IntersectRect(SurfaceRectOf(*child), client)) region.Subtract(shown);
+    }
   }
   region.Intersect(CRect(CPoint(0, 0), TopLevelOf(window).rect.Size()));
   return region;
