@@ -78,6 +78,41 @@ TEST_F(InputTest, DraggingWhilePlayingPausesOnceAndResumesOnRelease) {
   EXPECT_EQ(Ctrl().GetPlayer()->GetState(), PLAYER_PLAYING);
 }
 
+// Every release of the thumb ends the pause its press began, also when the bar asks for no
+// seek because the thumb is where the last seek went; a drag begun while paused stays paused.
+TEST_F(InputTest, EveryReleaseOfTheThumbResumesWhatTheDragPaused) {
+  Create();
+  OpenClip();
+  CMediaControlBar& bar = Ctrl().GetControlBar();
+  const HWND barWindow = bar.GetSafeHwnd();
+  const CRect seek = bar.GetItemRect(BarItemSeek);
+  const CPoint middle(seek.left + seek.Width() / 2, 8);
+  const CPoint quarter(seek.left + seek.Width() / 4, 8);
+  const CPoint time = bar.GetItemRect(BarItemTime).CenterPoint();
+  const struct Case {
+    const char* what;
+    std::vector<CPoint> path;  // the press, the moves, the release
+    bool pausedBefore;
+  } cases[] = {
+      {"a click on a new second", {middle, middle}, false},
+      {"a click on the last-sought second", {middle, middle}, false},
+      {"a drag released where it started", {middle, quarter, middle}, false},
+      {"a drag released over the time display", {quarter, time}, false},
+      {"a click on the last-sought second while paused", {middle, middle, middle}, true},
+  };
+  for (const Case& c : cases) {
+    if (c.pausedBefore) Call("Pause");
+    ClearLogs();
+    auto at = [](CPoint p) { return static_cast<LPARAM>(MAKELPARAM(p.x, p.y)); };
+    ::SendMessageA(barWindow, WM_LBUTTONDOWN, MK_LBUTTON, at(c.path.front()));
+    for (const CPoint& p : c.path) ::SendMessageA(barWindow, WM_MOUSEMOVE, MK_LBUTTON, at(p));
+    ::SendMessageA(barWindow, WM_LBUTTONUP, 0, at(c.path.back()));
+    Pump();
+    EXPECT_EQ(Ctrl().GetPlayer()->GetState(), c.pausedBefore ? PLAYER_PAUSED : PLAYER_PLAYING) << c.what;
+    EXPECT_THAT(CallsOf(GraphCall::Pause), ::testing::SizeIs(c.pausedBefore ? 0 : 1)) << c.what;
+  }
+}
+
 TEST_F(InputTest, DraggingWhilePausedStaysPaused) {
   Create();
   OpenClip();
