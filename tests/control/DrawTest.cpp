@@ -183,6 +183,7 @@ TEST_F(DrawTest, ABmpLogoOverHttpIsDrawnAndAFailedOneKeepsThePrevious) {
   };
   const int filesBefore = temporaryFiles();
   Put("Logo", CComVariant(server.Url("/pics/Logo.bmp").c_str()));
+  ASSERT_TRUE(AwaitLogo());
   ASSERT_EQ(server.Requests().size(), 1u);
   EXPECT_EQ(server.Requests()[0].rfind("GET /pics/Logo.bmp ", 0), 0u) << server.Requests()[0];
   EXPECT_EQ(temporaryFiles(), filesBefore);
@@ -208,10 +209,70 @@ TEST_F(DrawTest, ABmpLogoOverHttpIsDrawnAndAFailedOneKeepsThePrevious) {
     jovtest::ScriptedHttpServer other;
     other.SetScript({jovtest::ServerStep::Send(failure.answer)});
     Put("Logo", CComVariant(other.Url("/pics/Other.bmp").c_str()));
+    ASSERT_TRUE(AwaitLogo()) << failure.what;
     EXPECT_EQ(other.Requests().size(), 1u) << failure.what;
     EXPECT_EQ(temporaryFiles(), filesBefore) << failure.what;
     expectServedLogo(failure.what);
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::string BmpBytes(int width, int height, COLORREF colour) {
+  const std::string path = jovtest::SandboxDir() + "/cwd/bytes.bmp";
+  WriteBmp(path, width, height, colour);
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  std::string bytes;
+  if (!in) return bytes;
+  char block[4096];
+  for (size_t got; (got = std::fread(block, 1, sizeof block, in)) > 0;) bytes.append(block, got);
+  std::fclose(in);
+  std::remove(path.c_str());
+  return bytes;
+}
+
+// A logo over HTTP is fetched while the window thread goes on: the previous logo stays drawn
+// until the new picture has come, and a server that sends its header and then stalls, or one
+// that fails, leaves it drawn; nothing stays behind in the temporary folder.
+TEST_F(DrawTest, ALogoOverHttpIsDrawnWhenItArrivesAndTheOldOneStaysUntilThen) {
+  Create({{"BackgroundColor", CComVariant("#000000")}}, CRect(0, 0, 400, 316));
+  const std::string tmp = jovtest::SandboxDir() + "/tmp";
+  auto temporaryFiles = [&] {
+    int count = 0;
+    if (std::filesystem::exists(tmp))
+      for (const auto& entry : std::filesystem::directory_iterator(tmp)) count += entry.is_regular_file() ? 1 : 0;
+    return count;
+  };
+  const int filesBefore = temporaryFiles();
+  WriteBmp(jovtest::SandboxDir() + "/cwd/first.bmp", 200, 100, kGreen);
+  Put("Logo", CComVariant("first.bmp"));
+  auto logoAt = [&](const char* png) { return Paint(400, 316, png)->PixelAt(150, 150); };
+  ASSERT_EQ(logoAt("idle_first.png"), kGreen);
+
+  const std::string red = BmpBytes(200, 100, kRed);
+  const std::string header =
+      jovtest::HttpHeader("HTTP/1.0 200 OK", "Content-Length: " + std::to_string(red.size()) + "\r\n");
+  jovtest::ScriptedHttpServer slow;
+  slow.SetScript({jovtest::ServerStep::Send(header), jovtest::ServerStep::Pause(300), jovtest::ServerStep::Send(red)});
+  Put("Logo", CComVariant(slow.Url("/pics/Red.bmp").c_str()));
+  EXPECT_TRUE(Ctrl().IsLogoFetchPending()) << "the property returns before the picture has come";
+  EXPECT_EQ(logoAt("idle_while_fetching.png"), kGreen);
+  ASSERT_TRUE(AwaitLogo());
+  EXPECT_EQ(logoAt("idle_arrived.png"), kRed);
+
+  auto stalled = std::make_unique<jovtest::ScriptedHttpServer>();
+  stalled->SetScript({jovtest::ServerStep::Send(header), jovtest::ServerStep::Pause(60000)});
+  Put("Logo", CComVariant(stalled->Url("/pics/Never.bmp").c_str()));
+  ASSERT_TRUE(PumpUntil([&] { return stalled->Requests().size() == 1; }, 10000));
+  EXPECT_TRUE(Ctrl().IsLogoFetchPending());
+  EXPECT_EQ(GetText("ShowControlBar"), "TRUE") << "the host's calls are answered meanwhile";
+  EXPECT_EQ(logoAt("idle_stalled.png"), kRed);
+  stalled.reset();  // the connection goes with the body unsent
+  ASSERT_TRUE(AwaitLogo());
+  EXPECT_EQ(logoAt("idle_after_stall.png"), kRed);
+  EXPECT_EQ(temporaryFiles(), filesBefore);
 }
 
 }  // namespace
