@@ -119,6 +119,7 @@ TEST_F(ControlTest, AStalledStationServerHoldsOpenOnlyForItsBoundWhileMessagesAr
 
   std::atomic<bool> openReturned{false};
   std::atomic<bool> servedDuringOpen{false};
+  std::atomic<bool> otherDone{false};
   const HWND host = m_host;
   std::thread other([&] {
     for (int i = 0; i < 1000 && server->Requests().empty(); ++i)
@@ -127,9 +128,12 @@ TEST_F(ControlTest, AStalledStationServerHoldsOpenOnlyForItsBoundWhileMessagesAr
     ::SendMessageA(host, WM_NULL, 0, 0);
     servedDuringOpen = !openReturned;
     plat::AdvanceClock(kOpenBlockMs);
+    otherDone = true;
   });
   const CComVariant result = CallOnly("Open", {CComVariant(url.c_str())});
   openReturned = true;
+  // An Open that served nothing answers the other thread's message only now.
+  EXPECT_TRUE(PumpUntil([&] { return otherDone.load(); }, 10000));
   other.join();
   EXPECT_TRUE(servedDuringOpen);
   EXPECT_EQ(result.lVal, 1);
