@@ -4,6 +4,7 @@
 // control bar, the volume popup, the busy animation, the error dialog and the logo. Everything
 // runs on the control window's thread; only OpenThreadProc runs on the open worker, and it
 // reaches the control only through synchronous sends to the window (see CTivanoCtrlOpen.cpp).
+// Station files and logos are fetched on helper threads (CBackgroundDownload), which only post.
 #include <memory>
 #include <vector>
 
@@ -38,7 +39,7 @@ constexpr UINT WM_CTL_FETCHDONE = WM_USER + 0x62;
 // Timers of the control window.
 constexpr UINT_PTR IDT_PLAY = 100;
 constexpr UINT_PTR IDT_COUNTDOWN = 101;
-// Ends Open's wait for a station file.
+// Ends Open's wait for a station file; the ids above it are for the waits of nested Opens.
 constexpr UINT_PTR IDT_STATIONFETCH = 102;
 constexpr UINT TIMER_PERIOD_MS = 1000;
 
@@ -47,7 +48,7 @@ constexpr UINT IDC_CONTROLBAR = 1042;
 constexpr UINT IDC_ANIMATION = 203;
 constexpr int BAR_HEIGHT = 16;
 constexpr int ANIMATION_SIZE = 32;
-// The longest Open waits, for a previous worker or for a station file.
+// The longest Open waits for a station file, as long as it waits for a previous worker.
 constexpr DWORD kOpenBlockMs = 5000;
 
 // The number of persisted properties: ShowControlBar to Volume.
@@ -291,4 +292,6 @@ class CTivanoCtrl : public COleControl {
   // picture stays shown, as if each had been read in turn.
   std::vector<std::unique_ptr<LogoFetch>> m_logoFetches;
   uint64_t m_nLogoRequests = 0;
+  // How many Opens wait for a station file, one inside another.
+  UINT_PTR m_nStationFetches = 0;
 };

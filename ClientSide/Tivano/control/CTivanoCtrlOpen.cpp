@@ -103,10 +103,13 @@ CString CTivanoCtrl::FetchStationFile(const CString& strURL) {
   // A handler run meanwhile may release the control or close its window.
   const CComPtr<IUnknown> keepAlive(m_bReleased ? nullptr : GetUnknown());
   const uint64_t deadline = plat::NowMs() + kOpenBlockMs;
-  // The helper's message ends the wait when the fetch is done, the timer when time is up.
-  SetTimer(IDT_STATIONFETCH, kOpenBlockMs, nullptr);
+  // The helper's message ends the wait when the fetch is done, the timer when time is up. An
+  // Open that a handler runs meanwhile waits with a timer of its own.
+  const UINT_PTR timer = IDT_STATIONFETCH + m_nStationFetches++;
+  SetTimer(timer, kOpenBlockMs, nullptr);
   plat::RunModalLoop([&] { return fetch.IsDone() || plat::NowMs() >= deadline || !::IsWindow(window); });
-  if (::IsWindow(window)) KillTimer(IDT_STATIONFETCH);
+  --m_nStationFetches;
+  if (::IsWindow(window)) KillTimer(timer);
   return fetch.TakeFile();
 }
 
