@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "control/TivanoGuids.h"
+#include "net/CDownloadFile.h"
 #include "platform/com/ConnectionPoints.h"
 #include "platform/com/MemoryPropertyBag.h"
 #include "platform/com/ObjBase.h"
@@ -202,6 +203,18 @@ bool ControlHost::PumpUntil(const std::function<bool()>& done, int ms) {
     }
     if (!any) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  return true;
+}
+
+bool ControlHost::AwaitLogo(int ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  auto pending = [this] { return m_ctrl && m_ctrl->IsLogoFetchPending(); };
+  while (pending()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    if (plat::IsManualClockInstalled()) plat::AdvanceClock(CDownloadFile::kResponsePauseMs);
+    PumpUntil([&] { return !pending(); }, 20);
+  }
+  Pump();
   return true;
 }
 

@@ -74,6 +74,10 @@ class ControlHost : public coretest::WatchedTest {
   // Dispatches messages, pausing in real time between rounds, until `done` or `ms` have
   // passed; whether `done` came true.
   bool PumpUntil(const std::function<bool()>& done, int ms);
+  // Dispatches messages until the logo fetches the control runs have ended (and their pictures,
+  // if any, are drawn), letting the fetcher's pause before it reads an answer pass on the manual
+  // clock; FALSE when they have not ended within `ms` of real time.
+  bool AwaitLogo(int ms = 10000);
   // Sends an engine notification to the control window.
   void Notify(int code, LONG value = 0);
   // The events since the last call.

@@ -51,6 +51,28 @@ void WriteBmp(const std::string& path, int width, int height, COLORREF colour) {
   std::fclose(out);
 }
 
+std::string BmpBytes(int width, int height, COLORREF colour) {
+  const std::string path = jovtest::SandboxDir() + "/cwd/bytes.bmp";
+  WriteBmp(path, width, height, colour);
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  std::string bytes;
+  if (!in) return bytes;
+  char block[4096];
+  for (size_t got; (got = std::fread(block, 1, sizeof block, in)) > 0;) bytes.append(block, got);
+  std::fclose(in);
+  std::remove(path.c_str());
+  return bytes;
+}
+
+// The files of the sandbox's temporary folder.
+int TemporaryFiles() {
+  const std::string tmp = jovtest::SandboxDir() + "/tmp";
+  int count = 0;
+  if (std::filesystem::exists(tmp))
+    for (const auto& entry : std::filesystem::directory_iterator(tmp)) count += entry.is_regular_file() ? 1 : 0;
+  return count;
+}
+
 class DrawTest : public ControlTest {
  protected:
   // One paint of the control into a surface of its size; written to `png` in the sandbox.
@@ -151,15 +173,8 @@ namespace {
 // A BMP logo fetched over HTTP is drawn as a local one is, upright; a fetch that fails, or a
 // body that is no BMP, keeps the logo drawn before and leaves no temporary file behind.
 TEST_F(DrawTest, ABmpLogoOverHttpIsDrawnAndAFailedOneKeepsThePrevious) {
-  const std::string path = jovtest::SandboxDir() + "/cwd/served.bmp";
-  WriteBmp(path, 200, 100, kGreen);
-  std::FILE* in = std::fopen(path.c_str(), "rb");
-  ASSERT_NE(in, nullptr);
-  std::string bmp;
-  char block[4096];
-  for (size_t got; (got = std::fread(block, 1, sizeof block, in)) > 0;) bmp.append(block, got);
-  std::fclose(in);
-  std::remove(path.c_str());
+  std::string bmp = BmpBytes(200, 100, kGreen);
+  ASSERT_FALSE(bmp.empty());
   // The top half red: a BMP stores its rows bottom up, so the last rows of the file.
   for (int y = 50; y < 100; ++y)
     for (int x = 0; x < 200; ++x) {
@@ -174,18 +189,12 @@ TEST_F(DrawTest, ABmpLogoOverHttpIsDrawnAndAFailedOneKeepsThePrevious) {
   server.SetScript({jovtest::ServerStep::Send(
       jovtest::HttpHeader("HTTP/1.0 200 OK", "Content-Length: " + std::to_string(bmp.size()) + "\r\n") + bmp)});
   Create({{"BackgroundColor", CComVariant("#000000")}}, CRect(0, 0, 400, 316));
-  const std::string tmp = jovtest::SandboxDir() + "/tmp";
-  auto temporaryFiles = [&] {
-    int count = 0;
-    if (std::filesystem::exists(tmp))
-      for (const auto& entry : std::filesystem::directory_iterator(tmp)) count += entry.is_regular_file() ? 1 : 0;
-    return count;
-  };
-  const int filesBefore = temporaryFiles();
+  const int filesBefore = TemporaryFiles();
   Put("Logo", CComVariant(server.Url("/pics/Logo.bmp").c_str()));
+  ASSERT_TRUE(AwaitLogo());
   ASSERT_EQ(server.Requests().size(), 1u);
   EXPECT_EQ(server.Requests()[0].rfind("GET /pics/Logo.bmp ", 0), 0u) << server.Requests()[0];
-  EXPECT_EQ(temporaryFiles(), filesBefore);
+  EXPECT_EQ(TemporaryFiles(), filesBefore);
 
   auto expectServedLogo = [&](const char* when) {
     const auto surface = Paint(400, 316, "idle_http_bmp.png");
@@ -208,10 +217,50 @@ TEST_F(DrawTest, ABmpLogoOverHttpIsDrawnAndAFailedOneKeepsThePrevious) {
     jovtest::ScriptedHttpServer other;
     other.SetScript({jovtest::ServerStep::Send(failure.answer)});
     Put("Logo", CComVariant(other.Url("/pics/Other.bmp").c_str()));
+    ASSERT_TRUE(AwaitLogo()) << failure.what;
     EXPECT_EQ(other.Requests().size(), 1u) << failure.what;
-    EXPECT_EQ(temporaryFiles(), filesBefore) << failure.what;
+    EXPECT_EQ(TemporaryFiles(), filesBefore) << failure.what;
     expectServedLogo(failure.what);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A logo over HTTP is fetched while the window thread goes on: the previous logo stays drawn
+// until the new picture has come, and a server that sends its header and then stalls, or one
+// that fails, leaves it drawn; nothing stays behind in the temporary folder.
+TEST_F(DrawTest, ALogoOverHttpIsDrawnWhenItArrivesAndTheOldOneStaysUntilThen) {
+  Create({{"BackgroundColor", CComVariant("#000000")}}, CRect(0, 0, 400, 316));
+  const int filesBefore = TemporaryFiles();
+  WriteBmp(jovtest::SandboxDir() + "/cwd/first.bmp", 200, 100, kGreen);
+  Put("Logo", CComVariant("first.bmp"));
+  auto logoAt = [&](const char* png) { return Paint(400, 316, png)->PixelAt(150, 150); };
+  ASSERT_EQ(logoAt("idle_first.png"), kGreen);
+
+  const std::string red = BmpBytes(200, 100, kRed);
+  const std::string header =
+      jovtest::HttpHeader("HTTP/1.0 200 OK", "Content-Length: " + std::to_string(red.size()) + "\r\n");
+  jovtest::ScriptedHttpServer slow;
+  slow.SetScript({jovtest::ServerStep::Send(header), jovtest::ServerStep::Pause(300), jovtest::ServerStep::Send(red)});
+  Put("Logo", CComVariant(slow.Url("/pics/Red.bmp").c_str()));
+  EXPECT_TRUE(Ctrl().IsLogoFetchPending()) << "the property returns before the picture has come";
+  EXPECT_EQ(logoAt("idle_while_fetching.png"), kGreen);
+  ASSERT_TRUE(AwaitLogo());
+  EXPECT_EQ(logoAt("idle_arrived.png"), kRed);
+
+  auto stalled = std::make_unique<jovtest::ScriptedHttpServer>();
+  stalled->SetScript({jovtest::ServerStep::Send(header), jovtest::ServerStep::Pause(60000)});
+  Put("Logo", CComVariant(stalled->Url("/pics/Never.bmp").c_str()));
+  ASSERT_TRUE(PumpUntil([&] { return stalled->Requests().size() == 1; }, 10000));
+  EXPECT_TRUE(Ctrl().IsLogoFetchPending());
+  EXPECT_EQ(GetText("ShowControlBar"), "TRUE") << "the host's calls are answered meanwhile";
+  EXPECT_EQ(logoAt("idle_stalled.png"), kRed);
+  stalled.reset();  // the connection goes with the body unsent
+  ASSERT_TRUE(AwaitLogo());
+  EXPECT_EQ(logoAt("idle_after_stall.png"), kRed);
+  EXPECT_EQ(TemporaryFiles(), filesBefore);
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 #include "platform/ui/MessageApi.h"
 #include "platform/ui/VirtualKeys.h"
 #include "player/PlayerTypes.h"
+#include "platform/display/HeadlessPresenter.h"
+#include "platform/gdi/Surface.h"
 #include "resources/Resource.h"
+#include "support/UserInput.h"
 #include "widgets/VolumeMessages.h"
 
 namespace {
@@ -78,6 +81,41 @@ TEST_F(InputTest, DraggingWhilePlayingPausesOnceAndResumesOnRelease) {
   EXPECT_EQ(Ctrl().GetPlayer()->GetState(), PLAYER_PLAYING);
 }
 
+// Every release of the thumb ends the pause its press began, also when the bar asks for no
+// seek because the thumb is where the last seek went; a drag begun while paused stays paused.
+TEST_F(InputTest, EveryReleaseOfTheThumbResumesWhatTheDragPaused) {
+  Create();
+  OpenClip();
+  CMediaControlBar& bar = Ctrl().GetControlBar();
+  const HWND barWindow = bar.GetSafeHwnd();
+  const CRect seek = bar.GetItemRect(BarItemSeek);
+  const CPoint middle(seek.left + seek.Width() / 2, 8);
+  const CPoint quarter(seek.left + seek.Width() / 4, 8);
+  const CPoint time = bar.GetItemRect(BarItemTime).CenterPoint();
+  const struct Case {
+    const char* what;
+    std::vector<CPoint> path;  // the press, the moves, the release
+    bool pausedBefore;
+  } cases[] = {
+      {"a click on a new second", {middle, middle}, false},
+      {"a click on the last-sought second", {middle, middle}, false},
+      {"a drag released where it started", {middle, quarter, middle}, false},
+      {"a drag released over the time display", {quarter, time}, false},
+      {"a click on the last-sought second while paused", {middle, middle, middle}, true},
+  };
+  for (const Case& c : cases) {
+    if (c.pausedBefore) Call("Pause");
+    ClearLogs();
+    auto at = [](CPoint p) { return static_cast<LPARAM>(MAKELPARAM(p.x, p.y)); };
+    ::SendMessageA(barWindow, WM_LBUTTONDOWN, MK_LBUTTON, at(c.path.front()));
+    for (const CPoint& p : c.path) ::SendMessageA(barWindow, WM_MOUSEMOVE, MK_LBUTTON, at(p));
+    ::SendMessageA(barWindow, WM_LBUTTONUP, 0, at(c.path.back()));
+    Pump();
+    EXPECT_EQ(Ctrl().GetPlayer()->GetState(), c.pausedBefore ? PLAYER_PAUSED : PLAYER_PLAYING) << c.what;
+    EXPECT_THAT(CallsOf(GraphCall::Pause), ::testing::SizeIs(c.pausedBefore ? 0 : 1)) << c.what;
+  }
+}
+
 TEST_F(InputTest, DraggingWhilePausedStaysPaused) {
   Create();
   OpenClip();
@@ -107,11 +145,25 @@ TEST_F(InputTest, VolumeKeysStepByTenWithinTheRange) {
 TEST_F(InputTest, MuteSilencesAndVolumeMakesItAudibleAgain) {
   Create();
   OpenClip();
+  // The bar's volume button wears a red cross while the control is muted.
+  auto crossed = [this] {
+    Pump();
+    const std::shared_ptr<plat::Surface> shown = jovtest::Headless().Snapshot(m_host);
+    CRect button = Ctrl().GetControlBar().GetItemRect(BarItemVolume);
+    button.OffsetRect(0, 300);  // the bar is the control's bottom 16 rows
+    int red = 0;
+    for (int y = button.top; shown && y < button.bottom; ++y)
+      for (int x = button.left; x < button.right; ++x) red += shown->PixelAt(x, y) == RGB(255, 0, 0) ? 1 : 0;
+    return red > 0;
+  };
+  EXPECT_FALSE(crossed());
   Key('M');
+  EXPECT_TRUE(crossed());
   const std::vector<std::string> muted = CallsOf(GraphCall::put_Volume);
   ASSERT_FALSE(muted.empty());
   ClearLogs();
   Send(WM_CTL_SETMUTE, 0);
+  EXPECT_FALSE(crossed());
   const std::vector<std::string> unmuted = CallsOf(GraphCall::put_Volume);
   ASSERT_FALSE(unmuted.empty());
   EXPECT_NE(muted.back(), unmuted.back());
@@ -124,17 +176,39 @@ TEST_F(InputTest, MuteSilencesAndVolumeMakesItAudibleAgain) {
   EXPECT_EQ(CallsOf(GraphCall::put_Volume), unmuted) << "the second M unmutes";
 }
 
-TEST_F(InputTest, SpaceTogglesAndEscapeStops) {
+// Each play hands the control's volume to the graph (a new medium's graph starts at full
+// volume), except while the control is muted.
+TEST_F(InputTest, PlayAppliesTheVolumeUnlessMuted) {
+  Create({{"Volume", CComVariant(30L)}});
+  OpenClip();
+  Call("Stop");
+  ClearLogs();
+  Call("Play");
+  const std::vector<std::string> played = CallsOf(GraphCall::put_Volume);
+  ASSERT_EQ(played.size(), 1u);
+  ClearLogs();
+  Send(WM_CTL_SETVOLUME, 30);
+  EXPECT_EQ(CallsOf(GraphCall::put_Volume), played) << "the volume of 30";
+  Send(WM_CTL_SETMUTE, 1);
+  Call("Stop");
+  ClearLogs();
+  Call("Play");
+  EXPECT_THAT(CallsOf(GraphCall::put_Volume), IsEmpty()) << "muted, the graph stays silent";
+}
+
+TEST_F(InputTest, SpaceTogglesAndEscapeOrPeriodStops) {
   Create();
   OpenClip();
-  Key(VK_SPACE);
-  EXPECT_EQ(Ctrl().GetPlayer()->GetState(), PLAYER_PAUSED);
-  Key(VK_SPACE);
-  EXPECT_EQ(Ctrl().GetPlayer()->GetState(), PLAYER_PLAYING);
-  Key(VK_ESCAPE);
-  EXPECT_EQ(Ctrl().GetPlayer()->GetState(), PLAYER_STOPPED);
-  Key(VK_SPACE);
-  EXPECT_EQ(Ctrl().GetPlayer()->GetState(), PLAYER_PLAYING);
+  for (UINT stopKey : {VK_ESCAPE, VK_OEM_PERIOD}) {
+    Key(VK_SPACE);
+    EXPECT_EQ(Ctrl().GetPlayer()->GetState(), PLAYER_PAUSED) << stopKey;
+    Key(VK_SPACE);
+    EXPECT_EQ(Ctrl().GetPlayer()->GetState(), PLAYER_PLAYING) << stopKey;
+    Key(stopKey);
+    EXPECT_EQ(Ctrl().GetPlayer()->GetState(), PLAYER_STOPPED) << stopKey;
+    Key(VK_SPACE);
+    EXPECT_EQ(Ctrl().GetPlayer()->GetState(), PLAYER_PLAYING) << stopKey;
+  }
 }
 
 TEST_F(InputTest, MenuItemsFollowTheMedium) {

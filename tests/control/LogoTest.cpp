@@ -60,6 +60,7 @@ TEST_F(ControlTest, ALogoFetchedOverHttpBecomesTheIdleBitmap) {
   const int filesBefore = std::filesystem::exists(tmp) ? FilesIn(tmp) : 0;
   const std::string url = server.Url("/pics/Logo.jpg");
   Put("Logo", CComVariant(url.c_str()));
+  ASSERT_TRUE(AwaitLogo());
   EXPECT_EQ(GetText("Logo"), std::string(static_cast<const char*>(CString(url.c_str()).MakeUpper())));
   ASSERT_EQ(server.Requests().size(), 1u);
   EXPECT_EQ(server.Requests()[0].rfind("GET /pics/Logo.jpg ", 0), 0u) << server.Requests()[0];
@@ -71,6 +72,7 @@ TEST_F(ControlTest, ALogoFetchedOverHttpBecomesTheIdleBitmap) {
   jovtest::ScriptedHttpServer missing;
   missing.SetScript({jovtest::ServerStep::Send(jovtest::HttpHeader("HTTP/1.0 404 Not Found"))});
   Put("Logo", CComVariant(missing.Url("/none.jpg").c_str()));
+  ASSERT_TRUE(AwaitLogo());
   EXPECT_EQ(missing.Requests().size(), 1u);
 }
 

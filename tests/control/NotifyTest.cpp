@@ -1,6 +1,8 @@
 // The engine's notifications as the host sees them: status texts, the time text, the bar's
 // buffering, seeks while paused, the play tick, repeats and ends, reconnection and stream
 // switches.
+#include <cstring>
+
 #include "control/ControlFixture.h"
 #include "player/PlayerTypes.h"
 
@@ -14,12 +16,21 @@ using plat::GraphCall;
 
 constexpr HRESULT kFailed = static_cast<HRESULT>(0x80004005);
 
-TEST_F(ControlTest, ALongNameIsShortenedInTheStatusButNotInMediaName) {
+TEST_F(ControlTest, ANameLongerThan30IsShortenedInTheStatusButNotInMediaName) {
   Create();
-  const char* name = "A_CLIP_WITH_A_NAME_OF_31_CHARS.MPG";
-  EXPECT_EQ(CallLong("Open", {CComVariant(std::string("C:\\MEDIA\\").append(name).c_str())}), 1);
-  EXPECT_THAT(Events(), Contains(std::string("StatusChange(.../") + name + " is Opening)"));
-  EXPECT_EQ(GetText("MediaName"), name);
+  const struct Case {
+    const char* name;
+    const char* shown;
+  } cases[] = {
+      {"A_CLIP_NAMED_WITH_30_CHARS.MPG", ""},
+      {"A_CLIP_NAMED_WITH_31_CHARS_.MPG", ".../"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(std::strlen(c.name), c.shown[0] ? 31u : 30u);
+    EXPECT_EQ(CallLong("Open", {CComVariant(std::string("C:\\MEDIA\\").append(c.name).c_str())}), 1);
+    EXPECT_THAT(Events(), Contains(std::string("StatusChange(") + c.shown + c.name + " is Opening)")) << c.name;
+    EXPECT_EQ(GetText("MediaName"), c.name);
+  }
 }
 
 TEST_F(ControlTest, StatusTextsFollowTheNotifications) {

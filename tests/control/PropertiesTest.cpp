@@ -40,6 +40,10 @@ TEST_F(ControlTest, OutOfRangeValuesFallBack) {
   OpenClip("C:\\MEDIA\\CLIP.MPG", 30);
   EXPECT_EQ(GetText("SelectionEnd"), "-1");
   EXPECT_EQ(GetText("SelectionStart"), "0");
+  // An end before the start of the medium means no end, as one beyond its duration does.
+  Put("SelectionEnd", CComVariant(-5.0));
+  EXPECT_EQ(GetText("SelectionEnd"), "-1");
+  EXPECT_EQ(Ctrl().GetPlayer()->GetSelectionEnd(), -1.0);
   Put("Volume", CComVariant(-1L));
   EXPECT_EQ(GetText("Volume"), "50");
   ClearLogs();

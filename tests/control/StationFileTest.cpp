@@ -1,11 +1,16 @@
 // A station file named by an HTTP locator: fetched into a temporary file that is what the
 // engine opens and what the events name; a fetch that fails leaves the locator as given.
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "control/ControlFixture.h"
+#include "net/CRegistry.h"
 #include "net/ScriptedHttpServer.h"
+#include "platform/ui/MessageApi.h"
 #include "support/TestSandbox.h"
 
 namespace {
@@ -89,6 +94,58 @@ TEST_F(ControlTest, AStationFileThatCannotBeFetchedOpensTheLocatorAsGiven) {
     EXPECT_EQ(events[0], "Opening(GONE.NSC)") << failure.what;
     EXPECT_EQ(CallLong("Close"), 0);
     Events();
+  }
+}
+
+// A station server that sends its header and then stalls holds Open no longer than its bound,
+// and the window thread serves other threads' messages while it waits; the locator then goes on
+// as for a failed fetch, and the temporary file goes once the helper's connection has ended.
+TEST_F(ControlTest, AStalledStationServerHoldsOpenOnlyForItsBoundWhileMessagesAreServed) {
+  // Should Open wait on the network itself, the receive time-out ends the wait, not the test's.
+  {
+    CRegistry settings(HKEY_CURRENT_USER);
+    ASSERT_TRUE(settings.Create(HKEY_CURRENT_USER, "Software\\JOV\\JOVPlayer1\\Settings", REG_OPTION_NON_VOLATILE));
+    DWORD timeoutMs = 3000;
+    ASSERT_TRUE(settings.WriteDWORD("ReceiveTimeoutMs", &timeoutMs));
+  }
+  auto server = std::make_unique<jovtest::ScriptedHttpServer>();
+  ASSERT_TRUE(server->IsListening());
+  server->SetScript({jovtest::ServerStep::Send(jovtest::HttpHeader("HTTP/1.0 200 OK", "Content-Length: 100\r\n")),
+                     jovtest::ServerStep::Pause(60000)});
+  Create();
+  const std::vector<std::string> before = StationFiles();
+  const std::string url = server->Url("/radio/Stall.nsc");
+  const std::string upper = static_cast<const char*>(CString(url.c_str()).MakeUpper());
+
+  std::atomic<bool> openReturned{false};
+  std::atomic<bool> servedDuringOpen{false};
+  std::atomic<bool> otherDone{false};
+  const HWND host = m_host;
+  std::thread other([&] {
+    for (int i = 0; i < 1000 && server->Requests().empty(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Answered only by a window thread that serves its messages.
+    ::SendMessageA(host, WM_NULL, 0, 0);
+    servedDuringOpen = !openReturned;
+    plat::AdvanceClock(kOpenBlockMs);
+    otherDone = true;
+  });
+  const CComVariant result = CallOnly("Open", {CComVariant(url.c_str())});
+  openReturned = true;
+  // An Open that served nothing answers the other thread's message only now.
+  EXPECT_TRUE(PumpUntil([&] { return otherDone.load(); }, 10000));
+  other.join();
+  EXPECT_TRUE(servedDuringOpen);
+  EXPECT_EQ(result.lVal, 1);
+  EXPECT_EQ(GetText("MediaURL"), upper) << "the locator goes on as given";
+  server.reset();
+  Pump();
+  EXPECT_THAT(CallsOf(plat::GraphCall::RenderFile), ElementsAre("RenderFile(\"" + upper + "\")"));
+  EXPECT_TRUE(PumpUntil([&] { return StationFiles() == before; }, 10000)) << "no temporary file stays behind";
+  {
+    CRegistry settings(HKEY_CURRENT_USER);
+    ASSERT_TRUE(settings.Open(HKEY_CURRENT_USER, "Software\\JOV\\JOVPlayer1\\Settings"));
+    settings.DeleteValue("ReceiveTimeoutMs");
   }
 }
 

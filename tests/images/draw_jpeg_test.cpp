@@ -194,9 +194,14 @@ TEST(DrawJpeg, AFrameIsSavedAtTheAskedSizeWithItsColours) {
   EXPECT_FALSE(imagetest::Exists(refused));
 }
 
+// From a data folder that holds nothing yet, as on a fresh account: drive C and its "Program
+// Files" come from the layer, not from the test.
 TEST(DrawJpeg, SavingMakesTheFixedFoldersAndOneMissingLevel) {
-  const fs::path driveC = fs::path(getenv("XDG_DATA_HOME")) / "jov" / "drive_c";
-  fs::create_directories(driveC / "Program Files");
+  const std::string previous = getenv("XDG_DATA_HOME");
+  const fs::path dataHome = imagetest::PathOf("fresh-data");
+  ASSERT_FALSE(fs::exists(dataHome));
+  setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+  const fs::path driveC = dataHome / "jov" / "drive_c";
   TestDib frame = Frame();
   CDrawJpeg image(nullptr);
 
@@ -214,6 +219,7 @@ TEST(DrawJpeg, SavingMakesTheFixedFoldersAndOneMissingLevel) {
   const char* windowsPath = "C:\\Program Files\\jov\\Palisk\\Tmp\\Shot\\frame.jpg";
   EXPECT_TRUE(image.SaveFrameAsJpeg(frame.bytes.data(), frame.bytes.size(), windowsPath, 32, 24));
   EXPECT_TRUE(fs::exists(driveC / "Program Files" / "jov" / "Palisk" / "Tmp" / "Shot" / "frame.jpg"));
+  setenv("XDG_DATA_HOME", previous.c_str(), 1);
 }
 
 }  // namespace

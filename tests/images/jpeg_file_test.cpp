@@ -5,6 +5,9 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "images/MessageBoxAnswerer.h"
 #include "ImageTestSupport.h"
@@ -144,6 +147,66 @@ TEST(JpegRead, TruncatedCorruptAndOutsizedFilesAreRefused) {
     EXPECT_FALSE(r.pixels);
     EXPECT_EQ(r.width, 0u);
     EXPECT_EQ(r.height, 0u);
+  }
+}
+
+// The pixels djpeg writes for a file as a binary PPM, or nothing when it fails to decode it (a
+// warning is exit status 2 and still a picture).
+std::optional<Bytes> DjpegPixels(const std::string& path) {
+  const std::string ppm = path + ".ppm";
+  std::unique_ptr<plat::Process> djpeg = plat::Process::Start({"djpeg", "-pnm", "-outfile", ppm, path});
+  if (!djpeg || !djpeg->Wait(30000) || (djpeg->ExitCode() != 0 && djpeg->ExitCode() != 2)) return std::nullopt;
+  const Bytes file = imagetest::ReadBytes(ppm);
+  // "P6\n<w> <h>\n255\n": the pixels follow the third line end.
+  size_t at = 0;
+  for (int lines = 0; lines < 3 && at < file.size(); ++at)
+    if (file[at] == '\n') ++lines;
+  return Bytes(file.begin() + static_cast<std::ptrdiff_t>(at), file.end());
+}
+
+// Warnings about bytes the library skips or markers of a revision it does not know leave the
+// picture whole: such a file decodes to the pixels djpeg gives for it, where every warning about
+// damaged data (see above) refuses the file.
+TEST(JpegRead, FilesWithHarmlessWarningsDecodeAsDjpegDecodesThem) {
+  const Bytes good = imagetest::EncodeJpeg({64, 48, 3, 90}, QuadrantPixels(64, 48));
+  ASSERT_GE(good.size(), 20u);
+  ASSERT_EQ(std::string(good.begin() + 6, good.begin() + 11), std::string("JFIF\0", 5));
+  struct Case {
+    std::string name;
+    Bytes file;
+  };
+  std::vector<Case> cases;
+  Bytes stray = good;
+  // The first marker after the JFIF segment: two stray bytes before it.
+  const size_t afterApp0 = 4 + (static_cast<size_t>(good[4]) << 8 | good[5]);
+  ASSERT_EQ(stray[afterApp0], 0xFF);
+  stray.insert(stray.begin() + static_cast<std::ptrdiff_t>(afterApp0), {0x12, 0x34});
+  cases.push_back({"two stray bytes before a marker", stray});
+  Bytes revision = good;
+  revision[11] = 2;
+  revision[12] = 1;
+  cases.push_back({"JFIF revision 2.01", revision});
+
+  const bool haveDjpeg = std::system("command -v djpeg >/dev/null 2>&1") == 0;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const std::string path = imagetest::PathOf("harmless" + std::to_string(i) + ".jpg");
+    imagetest::WriteBytes(path, cases[i].file);
+    imagetest::MessageBoxAnswerer user;
+    Read r = ReadFile(path);
+    EXPECT_TRUE(user.Boxes().empty());
+    ASSERT_TRUE(r.pixels);
+    ASSERT_EQ(r.width, 64u);
+    ASSERT_EQ(r.height, 48u);
+    const Bytes ours(r.pixels.get(), r.pixels.get() + 64 * 48 * 3);
+    std::optional<imagetest::Decoded> library = imagetest::DecodeJpeg(cases[i].file);
+    ASSERT_TRUE(library);
+    EXPECT_EQ(ours, library->pixels);
+    if (haveDjpeg) {
+      std::optional<Bytes> theirs = DjpegPixels(path);
+      ASSERT_TRUE(theirs) << "djpeg decodes it";
+      EXPECT_EQ(ours, *theirs);
+    }
   }
 }
 

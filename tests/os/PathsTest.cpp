@@ -7,6 +7,7 @@
 
 #include "os/OsTestSupport.h"
 #include "platform/os/DriveMap.h"
+#include "platform/os/FileSystem.h"
 #include "platform/os/Paths.h"
 #include "platform/reg/WinReg.h"
 
@@ -124,6 +125,24 @@ TEST_F(ResolvePathTest, DriveCDefaultsToTheDataHomeAndZToTheRoot) {
   EXPECT_EQ(ResolvePath("Z:\\"), "/");
   EXPECT_EQ(ResolvePath("z:" + Backslashed(m_root) + "\\pics\\LOGO.jpg"),
             m_root + "/Pics/LOGO.JPG");
+}
+
+// A fresh account has no data home yet: the default drive C comes with the folders programs
+// expect on it, so one that makes its own folder below "Program Files" finds the parent there.
+// A folder the registry maps C: to is left as it is.
+TEST_F(ResolvePathTest, TheDefaultDriveCIsMadeWithItsUsualFoldersOnFirstUse) {
+  const std::string dataHome = m_root + "/fresh/data";
+  ostest::ScopedEnv data("XDG_DATA_HOME", dataHome);
+  const std::string drive = dataHome + "/jov/drive_c";
+  EXPECT_EQ(ResolvePath("C:\\PROGRAM FILES\\jov"), drive + "/Program Files/jov");
+  for (const char* folder : {"Program Files", "Windows", "Windows/Temp"})
+    EXPECT_TRUE(std::filesystem::is_directory(drive + "/" + folder)) << folder;
+  EXPECT_TRUE(CreateDirectoryA("C:\\Program Files\\jov", nullptr));
+
+  const std::string mapped = ostest::FreshFolder();
+  ScopedDriveValue c('C', mapped);
+  EXPECT_EQ(ResolvePath("C:\\Windows"), mapped + "/Windows");
+  EXPECT_TRUE(std::filesystem::is_empty(mapped));
 }
 
 TEST_F(ResolvePathTest, DriveCFallsBackToHomeWithoutAnAbsoluteDataHome) {

@@ -76,6 +76,26 @@ TEST_F(OpenWorkerTest, AnOpenWhoseGraphWasReplacedTouchesNothingOfTheNextMedium)
   EXPECT_STREQ(m_player->GetMediaURL(), "C:\\NEW.MPG");
 }
 
+// The control makes the next medium's graph while the old worker's first stage is still on its
+// way: that stage, and every later one of the old open, names a context that is no longer the
+// engine's, and is dropped rather than run on the new one.
+TEST_F(OpenWorkerTest, StagesOfAnOpenWhoseGraphWasReplacedBeforeTheyArrivedAreDropped) {
+  ASSERT_TRUE(m_player->CreateGraph());
+  std::atomic<BOOL> result{TRUE};
+  const HWND parent = m_parent.GetSafeHwnd();
+  coretest::TestThread worker([this, parent, &result] {
+    result = m_player->OpenMedia("C:\\OLD.MPG");
+    ::PostMessageA(parent, kWorkerDone, 0, 0);
+    return DWORD{0};
+  });
+  plat::WaitUntilParked(worker.Token());
+  ASSERT_TRUE(m_player->CreateGraph());
+  PumpUntilDone();
+  EXPECT_FALSE(result);
+  EXPECT_THAT(m_parent.notes, IsEmpty());
+  EXPECT_EQ(m_player->GetState(), PLAYER_NONE);
+}
+
 TEST_F(OpenWorkerTest, ARenderFailureAfterTheGraphWasReplacedIsNotReported) {
   ASSERT_TRUE(m_player->CreateGraph());
   // The graph is replaced while the old one renders: its failure belongs to nobody.

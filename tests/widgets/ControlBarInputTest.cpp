@@ -39,11 +39,18 @@ TEST_F(ControlBarInputTest, PressAndReleaseOnTheSeekAreaSeeksToThePressedPointOn
   Release();
   EXPECT_EQ(m_parent->Take(), (Sends{{WM_CTL_SEEK, 0}}));
   EXPECT_EQ(m_bar.GetPosition(), 50);
-  // The same point again: the track message goes, the seek it already asked for does not.
+  // The same point again: the track message goes, the seek it already asked for does not, and
+  // the release still ends the scrub the track message began.
   Pause();
   Press();
   Release();
-  EXPECT_EQ(m_parent->Take(), (Sends{{WM_CTL_SEEKTRACK, 50}}));
+  EXPECT_EQ(m_parent->Take(), (Sends{{WM_CTL_SEEKTRACK, 50}, {WM_CTL_SEEKEND, 0}}));
+  // A drag that comes back to where the last seek went ends the same way.
+  Pause();
+  PressAt(100, 8);
+  MoveTo(186, 8);
+  Release();
+  EXPECT_EQ(m_parent->Take(), (Sends{{WM_CTL_SEEKTRACK, 18}, {WM_CTL_SEEKTRACK, 50}, {WM_CTL_SEEKEND, 0}}));
 }
 
 TEST_F(ControlBarInputTest, DraggingTheThumbTracksEveryStepAndSeeksAtTheRelease) {
@@ -61,7 +68,7 @@ TEST_F(ControlBarInputTest, ReleasingOnTheTimeDisplayTogglesItsModeInsteadOfSeek
   PressAt(100, 8);
   MoveTo(350, 8);
   Release();
-  EXPECT_EQ(m_parent->Take(), (Sends{{WM_CTL_SEEKTRACK, 18}}));
+  EXPECT_EQ(m_parent->Take(), (Sends{{WM_CTL_SEEKTRACK, 18}, {WM_CTL_SEEKEND, 0}}));
   // Remaining time of the 100-second range from the dragged 18 seconds.
   EXPECT_EQ(ShownDigits(*Shown(m_parent->Handle()), 324, kDigits), "00:01:22");
 }

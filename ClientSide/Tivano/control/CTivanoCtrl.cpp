@@ -151,6 +151,8 @@ LRESULT CTivanoCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return OnOpenBegin(wParam);
     case WM_CTL_OPENDONE:
       return OnOpenDone(wParam, lParam);
+    case WM_CTL_FETCHDONE:
+      return OnFetchDone(wParam);
     case WM_CTL_PLAY:
       Play();
       return 0;
@@ -165,6 +167,9 @@ LRESULT CTivanoCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_CTL_SEEK:
       OnSeek();
+      return 0;
+    case WM_CTL_SEEKEND:
+      OnSeekEnd();
       return 0;
     case WM_CTL_VOLUMEPOPUP:
       OnVolumePopup();

@@ -4,14 +4,18 @@
 // control bar, the volume popup, the busy animation, the error dialog and the logo. Everything
 // runs on the control window's thread; only OpenThreadProc runs on the open worker, and it
 // reaches the control only through synchronous sends to the window (see CTivanoCtrlOpen.cpp).
+// Station files and logos are fetched on helper threads (CBackgroundDownload), which only post.
 #include <memory>
+#include <vector>
 
 #include "control/CError.h"
+#include "net/CBackgroundDownload.h"
 #include "platform/com/COleControl.h"
 #include "platform/com/DispatchMap.h"
 #include "platform/com/EventMap.h"
 #include "platform/core/CCriticalSection.h"
 #include "platform/core/CString.h"
+#include "platform/core/GlobalMemory.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/os/Process.h"
 #include "platform/ui/CAnimateCtrl.h"
@@ -29,10 +33,14 @@ constexpr UINT WM_CTL_ERRORPOPUP = WM_USER + 18;   // 0x412
 // The open worker hands its stages to the window thread with these (wParam: the job's id).
 constexpr UINT WM_CTL_OPENBEGIN = WM_USER + 0x60;
 constexpr UINT WM_CTL_OPENDONE = WM_USER + 0x61;
+// A fetch of the control's helper threads has ended (wParam: its id, CBackgroundDownload).
+constexpr UINT WM_CTL_FETCHDONE = WM_USER + 0x62;
 
 // Timers of the control window.
 constexpr UINT_PTR IDT_PLAY = 100;
 constexpr UINT_PTR IDT_COUNTDOWN = 101;
+// Ends Open's wait for a station file; the ids above it are for the waits of nested Opens.
+constexpr UINT_PTR IDT_STATIONFETCH = 102;
 constexpr UINT TIMER_PERIOD_MS = 1000;
 
 // Child ids and layout.
@@ -40,6 +48,8 @@ constexpr UINT IDC_CONTROLBAR = 1042;
 constexpr UINT IDC_ANIMATION = 203;
 constexpr int BAR_HEIGHT = 16;
 constexpr int ANIMATION_SIZE = 32;
+// The longest Open waits for a station file, as long as it waits for a previous worker.
+constexpr DWORD kOpenBlockMs = 5000;
 
 // The number of persisted properties: ShowControlBar to Volume.
 constexpr int PERSISTED_PROPERTIES = 20;
@@ -141,6 +151,8 @@ class CTivanoCtrl : public COleControl {
   const CError& GetError() const { return m_error; }
   // Whether the last open worker has not returned yet.
   BOOL IsOpenWorkerRunning() const;
+  // Whether a logo fetched over HTTP has not arrived yet.
+  BOOL IsLogoFetchPending() const { return m_logoFetches.empty() ? FALSE : TRUE; }
 
   DECLARE_DISPATCH_MAP()
   DECLARE_EVENT_MAP()
@@ -161,8 +173,24 @@ class CTivanoCtrl : public COleControl {
   // What one open worker works on (CTivanoCtrlOpen.cpp).
   struct OpenJob;
 
+  // A logo fetch under way: the Logo request it answers and whether it brings a JPEG picture.
+  struct LogoFetch {
+    LogoFetch(uint64_t nRequest, BOOL bIsJpeg, const CString& strURL, HWND notify)
+        : request(nRequest), bJpeg(bIsJpeg), download(strURL, bIsJpeg ? ".JPG" : ".BMP", notify, WM_CTL_FETCHDONE) {}
+    const uint64_t request;
+    const BOOL bJpeg;
+    CBackgroundDownload download;
+  };
+
   // The rewriting, also giving the host's text with the same rewriting in its own case.
   CString BuildLocator(LPCSTR pszName, CString* pOriginal);
+  // The station file at the URL, fetched into a temporary file; empty when it could not be had
+  // within kOpenBlockMs.
+  CString FetchStationFile(const CString& strURL);
+  // The logo's bitmap from a BMP file in memory (freed here, null: nothing), as the logo of the
+  // Logo request given; fetches of older requests are given up.
+  void ShowLogo(HGLOBAL hDib, uint64_t nRequest);
+  LRESULT OnFetchDone(WPARAM wParam);
 
   // Handlers of the control's messages.
   LRESULT OnPlayerNotify(WPARAM wParam, LPARAM lParam);
@@ -172,6 +200,9 @@ class CTivanoCtrl : public COleControl {
   LRESULT OnOpenDone(WPARAM wParam, LPARAM lParam);
   void OnSeekTrack();
   void OnSeek();
+  // The thumb let go without a seek: playback goes on as it was before the drag.
+  void OnSeekEnd();
+  void EndScrub();
   void OnVolumePopup();
   void OnSetVolume(WPARAM wParam);
   void OnSetMute(WPARAM wParam);
@@ -257,4 +288,10 @@ class CTivanoCtrl : public COleControl {
   // The job of the last worker started; its id tells a stale worker's sends apart.
   std::shared_ptr<OpenJob> m_pOpenJob;
   uint64_t m_nOpenJobs = 0;
+  // Logo fetches under way, oldest first. Of several Logo requests, the newest one that brings a
+  // picture stays shown, as if each had been read in turn.
+  std::vector<std::unique_ptr<LogoFetch>> m_logoFetches;
+  uint64_t m_nLogoRequests = 0;
+  // How many Opens wait for a station file, one inside another.
+  UINT_PTR m_nStationFetches = 0;
 };

@@ -11,8 +11,7 @@
 #include <memory>
 
 #include "control/CTivanoCtrl.h"
-#include "net/CDownloadFile.h"
-#include "net/MakeTempFileName.h"
+#include "net/CBackgroundDownload.h"
 #include "net/WriteTrace.h"
 #include "platform/core/CancelToken.h"
 #include "platform/core/CaseFold.h"
@@ -23,6 +22,8 @@
 #include "platform/os/CaseMemory.h"
 #include "platform/os/SplitPath.h"
 #include "platform/ui/MessageApi.h"
+#include "platform/ui/ModalLoop.h"
+#include "platform/ui/WindowApi.h"
 #include "player/CPlayer.h"
 #include "resources/Resource.h"
 
@@ -71,11 +72,9 @@ CString CTivanoCtrl::BuildLocator(LPCSTR pszName, CString* pOriginal) {
         locator.Find(".NLV") >= 0) {
       rewrite("MMS");
     } else if (locator.Find(".NSC") >= 0) {
-      CString strTemp;
-      MakeTempFileName(strTemp, ".NSC");
       plat::RememberOriginalCase(static_cast<const char*>(locator), static_cast<const char*>(original));
-      CDownloadFile download;
-      if (download.Download(locator, strTemp, FALSE)) {
+      const CString strTemp = FetchStationFile(locator);
+      if (!strTemp.IsEmpty()) {
         locator = strTemp;
         original = strTemp;
       }
@@ -87,6 +86,31 @@ CString CTivanoCtrl::BuildLocator(LPCSTR pszName, CString* pOriginal) {
   }
   if (pOriginal) *pOriginal = original;
   return locator;
+}
+
+// A server that answers slowly or not at all must not freeze the host: a helper thread fetches
+// while this thread goes on serving its messages, for no longer than Open may block. A fetch not
+// done by then counts as failed (the helper deletes its file once it ends).
+CString CTivanoCtrl::FetchStationFile(const CString& strURL) {
+  const HWND window = GetSafeHwnd();
+  CBackgroundDownload fetch(strURL, ".NSC", window, WM_CTL_FETCHDONE);
+  if (!fetch.IsStarted()) return CString();
+  if (!window) {
+    // Without a window there are no messages to serve.
+    fetch.Wait(kOpenBlockMs);
+    return fetch.TakeFile();
+  }
+  // A handler run meanwhile may release the control or close its window.
+  const CComPtr<IUnknown> keepAlive(m_bReleased ? nullptr : GetUnknown());
+  const uint64_t deadline = plat::NowMs() + kOpenBlockMs;
+  // The helper's message ends the wait when the fetch is done, the timer when time is up. An
+  // Open that a handler runs meanwhile waits with a timer of its own.
+  const UINT_PTR timer = IDT_STATIONFETCH + m_nStationFetches++;
+  SetTimer(timer, kOpenBlockMs, nullptr);
+  plat::RunModalLoop([&] { return fetch.IsDone() || plat::NowMs() >= deadline || !::IsWindow(window); });
+  --m_nStationFetches;
+  if (::IsWindow(window)) KillTimer(timer);
+  return fetch.TakeFile();
 }
 
 BOOL CTivanoCtrl::IsValidLocator(CString& strLocator) {
@@ -133,6 +157,8 @@ long CTivanoCtrl::Open(LPCSTR szFileName) {
   if (!IsControlReady()) return 0;
   CString original;
   CString locator = BuildLocator(szFileName, &original);
+  // A station file's fetch serves messages while it waits; the window may have gone meanwhile.
+  if (!IsControlReady()) return 0;
   if (!IsValidLocator(locator)) return 0;
   if (plat::EqualsIgnoringCase(static_cast<const char*>(locator), static_cast<const char*>(m_strLastURL))) return 0;
   // The engine opens the case the host gave; a locator that comes back upper-cased (the event

@@ -101,6 +101,15 @@ void CTivanoCtrl::OnSeek() {
   m_wndControlBar.SetItemState(BarItemSeek, ItemDisabled);
   m_pPlayer->SetPosition(static_cast<double>(target));
   m_wndControlBar.SetItemState(BarItemSeek, ItemEnabled);
+  EndScrub();
+}
+
+void CTivanoCtrl::OnSeekEnd() {
+  if (!IsControlReady() || !m_pPlayer) return;
+  EndScrub();
+}
+
+void CTivanoCtrl::EndScrub() {
   m_bScrubPaused = FALSE;
   if (m_nSavedState == PLAYER_PLAYING) m_pPlayer->EnsurePaused(FALSE);
 }

@@ -62,6 +62,8 @@ void CTivanoCtrl::OnSize(UINT nType, int cx, int cy) {
 void CTivanoCtrl::OnDestroy() {
   // A host may close the control while its error dialog runs; the dialog goes with the control.
   if (m_errorDlg.IsShown()) m_errorDlg.EndDialog(IDCANCEL);
+  // A logo still being fetched has no window left to be drawn in.
+  m_logoFetches.clear();
   m_wndControlBar.StopBuffering();
   OnSetMute(1);
   Sleep(200);

@@ -1,5 +1,7 @@
 #include "images/JpegGuards.h"
 
+#include <jerror.h>
+
 namespace {
 
 JpegGuard& GuardOf(j_common_ptr coder) { return *reinterpret_cast<JpegGuard*>(coder->err); }
@@ -12,10 +14,26 @@ JpegGuard& GuardOf(j_common_ptr coder) { return *reinterpret_cast<JpegGuard*>(co
   std::longjmp(GuardOf(coder).recovery, 1);
 }
 
-// Level -1 is a warning about corrupt or truncated data, after which the library would go on and
-// hand out a half-grey picture; such a file is refused instead. Trace messages are dropped.
+// Warnings the library gives about a file whose pixels come out whole: bytes it skipped between
+// two segments, a JFIF or Adobe marker of a revision it does not know, an ICC marker it does not
+// read here. Every other warning (bad entropy-coded data, a segment or the file ending early,
+// inconsistent scans) means the library would go on and hand out a damaged, half-grey picture.
+bool LeavesThePictureWhole(int code) {
+  switch (code) {
+    case JWRN_EXTRANEOUS_DATA:
+    case JWRN_JFIF_MAJOR:
+    case JWRN_ADOBE_XFORM:
+    case JWRN_BOGUS_ICC:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Level -1 is a warning; a file it damages is refused, as an error is. Trace messages and
+// harmless warnings are dropped.
 void RecoverFromWarning(j_common_ptr coder, int level) {
-  if (level < 0) RecoverFromError(coder);
+  if (level < 0 && !LeavesThePictureWhole(coder->err->msg_code)) RecoverFromError(coder);
 }
 
 void LimitScans(j_common_ptr coder) {

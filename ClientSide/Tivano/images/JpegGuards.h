@@ -1,8 +1,8 @@
 #pragma once
 // What stands between the JPEG library and the process: an error manager that brings every
-// library failure (and every warning about corrupt data) back to the caller's recovery point
-// instead of ending the process, a progress monitor that stops a file with too many scans, and
-// the pixel cap of a declared size. One guard per coder object, on the caller's thread.
+// library failure (and every warning about data that damages the picture) back to the caller's
+// recovery point instead of ending the process, a progress monitor that stops a file with too
+// many scans, and the pixel cap of a declared size. One guard per coder object, on the caller's thread.
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>

@@ -98,7 +98,8 @@ class CMediaControlBar : public CWnd {
   void MouseMoveLocked(Lock& lock, CPoint point);
   void HoverUpdateLocked(CPoint point);
   void DragStepLocked(Lock& lock, CPoint point);
-  void ClickActionLocked(Lock& lock);
+  // Whether it sent WM_CTL_SEEK.
+  bool ClickActionLocked(Lock& lock);
   // Sends to the parent with m_mutex released, so the control may call the setters (or wait
   // for its worker, which may be calling them) while it handles the message.
   void SendToParent(Lock& lock, UINT message, WPARAM wParam);
@@ -124,6 +125,7 @@ class CMediaControlBar : public CWnd {
   LONG m_lPosition = 0;
   LONG m_lLastSeek = 0;
   bool m_bDragged = false;
+  bool m_bTracked = false;  // WM_CTL_SEEKTRACK went since the button came down
   int m_nTimeState = ItemEnabled;
   bool m_bElapsed = true;
   LONG m_lShownSeconds = 0;

@@ -87,11 +87,13 @@ void CMediaControlBar::DragStepLocked(Lock& lock, CPoint point) {
   m_bTextValid = false;
   RepaintItemLocked(BarItemTime);
   m_bDragged = true;
+  m_bTracked = true;
   SendToParent(lock, WM_CTL_SEEKTRACK, static_cast<WPARAM>(static_cast<DWORD>(m_lPosition)));
 }
 
-void CMediaControlBar::ClickActionLocked(Lock& lock) {
-  if (ItemStateLocked(m_nPressedItem) != ItemEnabled) return;
+bool CMediaControlBar::ClickActionLocked(Lock& lock) {
+  if (ItemStateLocked(m_nPressedItem) != ItemEnabled) return false;
+  bool seekSent = false;
   switch (m_nPressedItem) {
     case BarItemPlayPause:
       SendToParent(lock, m_bPlayArmed ? WM_CTL_PLAY : WM_CTL_PAUSE, 0);
@@ -107,6 +109,7 @@ void CMediaControlBar::ClickActionLocked(Lock& lock) {
         const LONG position = m_lPosition;
         SendToParent(lock, WM_CTL_SEEK, 0);
         m_lLastSeek = position;
+        seekSent = true;
       }
       m_lShownSeconds = m_lPosition;
       m_bTextValid = false;
@@ -123,11 +126,16 @@ void CMediaControlBar::ClickActionLocked(Lock& lock) {
     default:
       break;
   }
+  return seekSent;
 }
 
 void CMediaControlBar::OnLButtonUp(UINT, CPoint) {
   Lock lock(m_mutex);
-  ClickActionLocked(lock);
+  const bool seekSent = ClickActionLocked(lock);
+  // The track messages of this press paused playback; a release that asks for no seek (the
+  // thumb back where the last seek went, or let go over another item) must still end that.
+  if (m_bTracked && !seekSent) SendToParent(lock, WM_CTL_SEEKEND, 0);
+  m_bTracked = false;
   RepaintItemLocked(m_nPressedItem, kShadeNormal);
   m_nPressedItem = BarItemNone;
   RepaintItemLocked(m_nHoveredItem, kShadeHover);

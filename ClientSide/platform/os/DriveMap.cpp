@@ -1,5 +1,7 @@
 #include "platform/os/DriveMap.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -53,6 +55,22 @@ std::optional<std::string> DefaultFolder(char letter) {
   return std::nullopt;
 }
 
+// The folders every drive C has, below the drive's own: programs save into "Program Files" one
+// level at a time and never make the drive itself. Failures are left to the operation that needs
+// the folder (a read-only home, a file in the way).
+constexpr const char* kDriveCFolders[] = {"", "/Program Files", "/Windows", "/Windows/Temp"};
+
+void MakeDriveCFolders(const std::string& drive) {
+  struct stat info {};
+  if (stat((drive + kDriveCFolders[3]).c_str(), &info) == 0 &&
+      stat((drive + kDriveCFolders[1]).c_str(), &info) == 0)
+    return;
+  // The data home itself may be missing on a fresh account, as may "jov" below it.
+  for (size_t slash = drive.find('/', 1); slash != std::string::npos; slash = drive.find('/', slash + 1))
+    mkdir(drive.substr(0, slash).c_str(), 0700);
+  for (const char* folder : kDriveCFolders) mkdir((drive + folder).c_str(), 0700);
+}
+
 std::string WithoutTrailingSlashes(std::string folder) {
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   return folder;
@@ -73,8 +91,10 @@ std::optional<std::string> DriveFolder(char letter) {
       break;
   }
   std::optional<std::string> fallback = DefaultFolder(letter);
-  if (fallback) return WithoutTrailingSlashes(std::move(*fallback));
-  return std::nullopt;
+  if (!fallback) return std::nullopt;
+  std::string drive = WithoutTrailingSlashes(std::move(*fallback));
+  if (letter == 'C') MakeDriveCFolders(drive);
+  return drive;
 }
 
 }  // namespace plat

@@ -2,7 +2,9 @@
 // Which Linux folder a drive letter of the system's paths stands for. The registry value
 // HKEY_CURRENT_USER\Software\JOV\JOVPlayer1\Drives\<letter> (REG_SZ, an absolute folder) wins;
 // without it C: is $XDG_DATA_HOME/jov/drive_c and Z: is the root. Read afresh on every call, so a
-// changed mapping takes effect at once. Safe from any thread.
+// changed mapping takes effect at once. The default drive C is made on first use with the folders
+// every such drive has ("Program Files", "Windows", "Windows\Temp"); a folder the registry names
+// is the user's and is used as it is. Safe from any thread.
 #include <optional>
 #include <string>
 

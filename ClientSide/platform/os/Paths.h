@@ -2,7 +2,8 @@
 // Path resolution: turns a path as the system writes it (drive letters, backslashes, any case)
 // into the Linux path to open, and the current directory that relative paths start from. Every
 // file operation of the layer resolves its path here first. Resolution reads the file system and
-// the drive mappings (DriveMap.h) and never creates anything. Safe from any thread.
+// the drive mappings (DriveMap.h) and creates nothing but the default drive C's own folders
+// (DriveMap.h). Safe from any thread.
 #include <string>
 #include <string_view>
 
