@@ -231,13 +231,30 @@ void SdlPresenter::MoveWindow(HWND window, const CRect& screenRect) {
 
 void SdlPresenter::HideWindow(HWND window) {
   CheckThread();
+  // SDL gives each window it shows the X focus when no window manager runs, reverting to none:
+  // a popup that goes would leave the keyboard to nothing. While the keyboard is ours at all,
+  // the window the window system keeps active takes it back.
+  const bool ours = SDL_GetKeyboardFocus() != nullptr;
   std::erase_if(m_windows, [window](const Shown& shown) { return shown.window == window; });
+  if (window == m_focused || !ours) return;
+  if (Shown* focused = Find(m_focused)) SDL_SetWindowInputFocus(focused->sdl.get());
 }
 
 void SdlPresenter::RaiseWindow(HWND window) {
   CheckThread();
   // The stacking itself is the display's business: SDL keeps no order of its own.
   if (Shown* shown = Find(window)) SDL_RaiseWindow(shown->sdl.get());
+}
+
+void SdlPresenter::FocusWindow(HWND window) {
+  CheckThread();
+  m_focused = window;
+  Shown* shown = Find(window);
+  if (!shown) return;
+  // A window manager is asked to activate it (it may refuse); without one nobody moves the X
+  // focus but us.
+  SDL_RaiseWindow(shown->sdl.get());
+  SDL_SetWindowInputFocus(shown->sdl.get());
 }
 
 void SdlPresenter::Present(HWND window, const CRect& dirty) {
@@ -310,6 +327,18 @@ void SdlPresenter::Dispatch(const SDL_Event& event) {
     if (!shown) return;
     if (event.window.event == SDL_WINDOWEVENT_EXPOSED) SDL_UpdateWindowSurface(shown->sdl.get());
     if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Redraw(*shown);
+    // The desktop moved the keyboard: to one of our windows, or away from all of them. Events
+    // that SDL's present focus has overtaken (the X focus passing through one window to the
+    // next) say nothing any more.
+    if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+      SDL_Window* now = SDL_GetKeyboardFocus();
+      const bool gained = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+      if (gained ? now != shown->sdl.get() : now != nullptr) return;
+      ScreenInput activation;
+      activation.kind = InputKind::Activation;
+      activation.window = gained ? shown->window : nullptr;
+      m_sink(activation);
+    }
     return;
   }
   // Mouse input means nothing without the window it happened in; keys and text go to whichever
