@@ -204,8 +204,8 @@ TEST_F(KeysAfterPopupsChild, KeysActAfterEachPopup) {
   if (popup.GetSafeHwnd()) popup.DestroyWindow();
 }
 
-// A task bar asks the window manager to activate a window that the layer does not hold active:
-// the layer's activation, and with it the keys, follow.
+// A task bar asks the window manager to activate a window that the layer does not hold active,
+// or another program's window: the layer's activation, and with it the keys, follow.
 TEST_F(KeysAfterPopupsChild, TheDesktopsActivationMovesTheKeys) {
   ASSERT_TRUE(m_x->WindowManagerRunning()) << "runs under a window manager";
   HWND other = displaytest::CreateDemoOwner(kOtherRect);
@@ -214,10 +214,20 @@ TEST_F(KeysAfterPopupsChild, TheDesktopsActivationMovesTheKeys) {
       [&] { return OnXScreen(other) && GetActiveWindow() == other; },
   };
   Append(steps, KeysReach(other, kOtherRect));
-  Append(steps, {
-      [&] { return m_x->AskToActivate(displaytest::XTestClient::XWindowOf(m_presenter->SdlWindow(m_owner))), true; },
-      [&] { return GetActiveWindow() == m_owner; },
-  });
+  // Each request is made again until it is carried out: the manager may not manage a window
+  // it was just shown yet.
+  auto activated = [&](const unsigned long& xWindow, HWND expected) {
+    return [this, &xWindow, expected] { return m_x->AskToActivate(xWindow), GetActiveWindow() == expected; };
+  };
+  const unsigned long owner = displaytest::XTestClient::XWindowOf(m_presenter->SdlWindow(m_owner));
+  ASSERT_NE(owner, 0u);
+  Append(steps, {activated(owner, m_owner)});
+  Append(steps, KeysReach(m_owner, kOwnerRect));
+  // Another program's window takes the keyboard: none of ours is active, until the desktop
+  // gives ours the keyboard back.
+  unsigned long foreign = 0;
+  Append(steps, {[&] { return (foreign = m_x->MapOtherProgramsWindow(CRect(100, 500, 400, 700))) != 0; },
+                 activated(foreign, nullptr), activated(owner, m_owner)});
   Append(steps, KeysReach(m_owner, kOwnerRect));
   InputScript script(m_owner, std::move(steps), [] { ReleaseCapture(); });
   script.Run();

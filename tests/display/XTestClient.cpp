@@ -83,6 +83,17 @@ bool XTestClient::WindowManagerRunning() {
   return found;
 }
 
+unsigned long XTestClient::MapOtherProgramsWindow(const CRect& rect) {
+  Display* display = m_connection->display;
+  Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), rect.left, rect.top,
+                                      static_cast<unsigned>(rect.Width()), static_cast<unsigned>(rect.Height()), 0,
+                                      BlackPixel(display, DefaultScreen(display)),
+                                      WhitePixel(display, DefaultScreen(display)));
+  XMapWindow(display, window);
+  XSync(display, False);
+  return window;
+}
+
 void XTestClient::AskToActivate(unsigned long xWindow) {
   Display* display = m_connection->display;
   XEvent event{};
