@@ -51,7 +51,7 @@ void RunChild(bool withWindowManager) {
     ASSERT_TRUE(manager->Running()) << manager->Error();
   }
   // Only the tests that apply run: a skipped one would mark the whole run skipped.
-  std::vector<const char*> names = {"KeysActAfterEachPopup"};
+  std::vector<const char*> names = {"KeysActAfterEachPopup", "AClickBringsTheKeyboardBackFromAnotherProgram"};
   if (withWindowManager) names.push_back("TheDesktopsActivationMovesTheKeys");
   std::string filter;
   for (const char* name : names) filter += std::string(filter.empty() ? "" : ":") + "KeysAfterPopupsChild." + name;
@@ -202,6 +202,25 @@ TEST_F(KeysAfterPopupsChild, KeysActAfterEachPopup) {
   EXPECT_TRUE(script.Done()) << "stopped at step " << script.StepsRun() << "; the X focus is on "
                              << m_x->FocusedXWindow();
   if (popup.GetSafeHwnd()) popup.DestroyWindow();
+}
+
+// Another program takes the keyboard (here by itself, as programs do where no window manager
+// runs): none of ours is active; a click on the owner makes it active, with the keys.
+TEST_F(KeysAfterPopupsChild, AClickBringsTheKeyboardBackFromAnotherProgram) {
+  unsigned long foreign = 0;
+  std::vector<InputScript::Step> steps = {
+      [&] { return Click(CPoint(300, 300)), true; },
+      [&] { return GetActiveWindow() == m_owner; },
+      [&] { return (foreign = m_x->MapOtherProgramsWindow(CRect(100, 500, 400, 700))) != 0; },
+      [&] { return m_x->GiveKeyboardTo(foreign), GetActiveWindow() == nullptr; },
+      [&] { return Click(CPoint(300, 300)), true; },
+      [&] { return GetActiveWindow() == m_owner; },
+  };
+  Append(steps, KeysReach(m_owner, kOwnerRect));
+  InputScript script(m_owner, std::move(steps), [] { ReleaseCapture(); });
+  script.Run();
+  EXPECT_TRUE(script.Done()) << "stopped at step " << script.StepsRun() << "; the X focus is on "
+                             << m_x->FocusedXWindow();
 }
 
 // A task bar asks the window manager to activate a window that the layer does not hold active,

@@ -94,6 +94,11 @@ unsigned long XTestClient::MapOtherProgramsWindow(const CRect& rect) {
   return window;
 }
 
+void XTestClient::GiveKeyboardTo(unsigned long xWindow) {
+  XSetInputFocus(m_connection->display, xWindow, RevertToPointerRoot, CurrentTime);
+  XSync(m_connection->display, False);
+}
+
 void XTestClient::AskToActivate(unsigned long xWindow) {
   Display* display = m_connection->display;
   XEvent event{};

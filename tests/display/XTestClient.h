@@ -39,6 +39,8 @@ class XTestClient {
   // Maps a plain window of this client, which to the X server is another program than the one
   // under test; it goes with the client. Gives its X window.
   unsigned long MapOtherProgramsWindow(const CRect& rect);
+  // Gives the X window the keyboard directly, as a program does where no window manager runs.
+  void GiveKeyboardTo(unsigned long xWindow);
   // Asks the window manager to activate the X window `xWindow`, as a task bar does.
   void AskToActivate(unsigned long xWindow);
   // The X window with the keyboard focus; 0 when the focus is on nothing, 1 for the window under

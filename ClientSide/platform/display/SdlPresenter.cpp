@@ -231,12 +231,11 @@ void SdlPresenter::MoveWindow(HWND window, const CRect& screenRect) {
 
 void SdlPresenter::HideWindow(HWND window) {
   CheckThread();
-  // SDL gives each window it shows the X focus when no window manager runs, reverting to none:
-  // a popup that goes would leave the keyboard to nothing. While the keyboard is ours at all,
-  // the window the window system keeps active takes it back.
-  const bool ours = SDL_GetKeyboardFocus() != nullptr;
   std::erase_if(m_windows, [window](const Shown& shown) { return shown.window == window; });
-  if (window == m_focused || !ours) return;
+  // SDL gives each window it shows the X focus when no window manager runs, reverting to none:
+  // a popup that goes would leave the keyboard to nothing. Unless the desktop gave it to
+  // another program, the window the window system keeps active takes it back.
+  if (window == m_focused || m_keyboardElsewhere) return;
   if (Shown* focused = Find(m_focused)) SDL_SetWindowInputFocus(focused->sdl.get());
 }
 
@@ -251,10 +250,11 @@ void SdlPresenter::FocusWindow(HWND window) {
   m_focused = window;
   Shown* shown = Find(window);
   if (!shown) return;
-  // A window manager is asked to activate it (it may refuse); without one nobody moves the X
-  // focus but us.
+  // A window manager is asked to activate it, and decides. Without one nobody moves the X focus
+  // but us; but a keyboard the desktop gave to another program is not taken back behind its
+  // back (a full screen that comes back after the user switched away, say).
   SDL_RaiseWindow(shown->sdl.get());
-  SDL_SetWindowInputFocus(shown->sdl.get());
+  if (!m_keyboardElsewhere) SDL_SetWindowInputFocus(shown->sdl.get());
 }
 
 void SdlPresenter::Present(HWND window, const CRect& dirty) {
@@ -334,6 +334,7 @@ void SdlPresenter::Dispatch(const SDL_Event& event) {
       SDL_Window* now = SDL_GetKeyboardFocus();
       const bool gained = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
       if (gained ? now != shown->sdl.get() : now != nullptr) return;
+      m_keyboardElsewhere = !gained;
       ScreenInput activation;
       activation.kind = InputKind::Activation;
       activation.window = gained ? shown->window : nullptr;
@@ -344,6 +345,9 @@ void SdlPresenter::Dispatch(const SDL_Event& event) {
   // Mouse input means nothing without the window it happened in; keys and text go to whichever
   // window has the focus, which the window system knows.
   if (IsMouseEvent(event.type) && !shown) return;
+  // A press on one of our windows brings the user back, also where no window manager moves the
+  // keyboard for a click: the activation it makes may take the keyboard again.
+  if (event.type == SDL_MOUSEBUTTONDOWN) m_keyboardElsewhere = false;
   CPoint origin;
   if (shown) origin = shown->fullScreen ? CPoint(0, 0) : shown->rect.TopLeft();
   for (const ScreenInput& input : TranslateSdlEvent(event, origin)) m_sink(input);
