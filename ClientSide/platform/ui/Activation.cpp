@@ -16,11 +16,11 @@ bool CanBecomeActive(const Window& window) {
          window.life == WindowLife::Alive;
 }
 
-bool IsShown(HWND window) {
+bool IsShownAndActive(HWND window) {
   WindowSystem& system = WindowSystem::Instance();
   auto lock = system.Lock();
   const Window* record = system.Find(window);
-  return record && record->shown;
+  return record && record->shown && system.Input().active == window;
 }
 
 }  // namespace
@@ -59,10 +59,11 @@ HWND ActivateWindow(HWND topLevel, WORD how) {
   }
   if (moveFocus) SetFocus(topLevel);
   SetWindowPos(topLevel, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  // The display's keyboard follows, or keys typed after a popup went would reach nothing. The
-  // presenter belongs to the window's thread.
+  // The display's keyboard follows, or keys typed after a popup went would reach nothing; unless
+  // a handler of the messages above has activated another window meanwhile. The presenter
+  // belongs to the window's thread.
   QueueOnWindowThread(topLevel, [topLevel] {
-    if (IsShown(topLevel)) WindowPresenter().FocusWindow(topLevel);
+    if (IsShownAndActive(topLevel)) WindowPresenter().FocusWindow(topLevel);
     return LRESULT{0};
   });
   return previous;
