@@ -1,8 +1,11 @@
 #include "display/XTestClient.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 #include <cairo/cairo.h>
 
 namespace displaytest {
@@ -57,6 +60,63 @@ void XTestClient::Key(const char* keysym, bool down) {
   KeyCode code = XKeysymToKeycode(m_connection->display, XStringToKeysym(keysym));
   XTestFakeKeyEvent(m_connection->display, code, down ? True : False, CurrentTime);
   XSync(m_connection->display, False);
+}
+
+unsigned long XTestClient::XWindowOf(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+  return info.info.x11.window;
+}
+
+bool XTestClient::WindowManagerRunning() {
+  Display* display = m_connection->display;
+  Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                        &format, &count, &after, &data) == Success &&
+                     type == XA_WINDOW && count == 1;
+  if (data) XFree(data);
+  return found;
+}
+
+unsigned long XTestClient::MapOtherProgramsWindow(const CRect& rect) {
+  Display* display = m_connection->display;
+  Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), rect.left, rect.top,
+                                      static_cast<unsigned>(rect.Width()), static_cast<unsigned>(rect.Height()), 0,
+                                      BlackPixel(display, DefaultScreen(display)),
+                                      WhitePixel(display, DefaultScreen(display)));
+  XMapWindow(display, window);
+  XSync(display, False);
+  return window;
+}
+
+void XTestClient::GiveKeyboardTo(unsigned long xWindow) {
+  XSetInputFocus(m_connection->display, xWindow, RevertToPointerRoot, CurrentTime);
+  XSync(m_connection->display, False);
+}
+
+void XTestClient::AskToActivate(unsigned long xWindow) {
+  Display* display = m_connection->display;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = xWindow;
+  event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = 2;  // the request comes from a pager, which a manager always obeys
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XSync(display, False);
+}
+
+unsigned long XTestClient::FocusedXWindow() {
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(m_connection->display, &focus, &revert);
+  return focus;
 }
 
 COLORREF XTestClient::ScreenPixel(int x, int y) {

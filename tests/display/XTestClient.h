@@ -9,6 +9,8 @@
 #include "platform/core/Geometry.h"
 #include "platform/core/Types.h"
 
+struct SDL_Window;
+
 namespace displaytest {
 
 class XTestClient {
@@ -28,6 +30,22 @@ class XTestClient {
   void Button(unsigned button, bool down);
   // `keysym` as X names it: "Shift_L", "F10", "a".
   void Key(const char* keysym, bool down);
+
+  // The X window that shows an SDL window of this process, 0 when it has none.
+  static unsigned long XWindowOf(SDL_Window* window);
+
+  // Whether a window manager manages the screen: it announces itself on the root window.
+  bool WindowManagerRunning();
+  // Maps a plain window of this client, which to the X server is another program than the one
+  // under test; it goes with the client. Gives its X window.
+  unsigned long MapOtherProgramsWindow(const CRect& rect);
+  // Gives the X window the keyboard directly, as a program does where no window manager runs.
+  void GiveKeyboardTo(unsigned long xWindow);
+  // Asks the window manager to activate the X window `xWindow`, as a task bar does.
+  void AskToActivate(unsigned long xWindow);
+  // The X window with the keyboard focus; 0 when the focus is on nothing, 1 for the window under
+  // the pointer.
+  unsigned long FocusedXWindow();
 
   // The screen's pixel at (x, y) as a COLORREF, 0xFFFFFFFF when it cannot be read.
   COLORREF ScreenPixel(int x, int y);

@@ -53,7 +53,8 @@ struct Received {
 std::vector<Received> g_drained;
 
 LRESULT OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_LBUTTONDOWN || message == WM_KEYDOWN) g_drained.push_back({message, wParam, lParam});
+  if (message == WM_LBUTTONDOWN || message == WM_RBUTTONUP || message == WM_KEYDOWN || message == WM_MOUSEWHEEL)
+    g_drained.push_back({message, wParam, lParam});
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -269,20 +270,30 @@ TEST_F(VideoWindowTest, TheOwnedWindowShowsItselfAndTheFrameInItsRectangle) {
   EXPECT_TRUE(PumpUntil([&] { return Near(ScreenPixel(220, 135), kSecondColours[1]); }));
 }
 
-TEST_F(VideoWindowTest, MouseAndKeysGoToTheDrain) {
+// The owner's client area starts at (100, 50), the video window's at (120, 60): a point of the
+// picture reaches the owner as the point of the owner under it. The wheel's point is on the
+// screen, and stays so.
+TEST_F(VideoWindowTest, MouseAndKeysGoToTheDrainAtTheDrainsPoint) {
   Render("colours.ogv");
   Attach();
   ASSERT_EQ(m_control->Pause(), S_OK);
   plat::HeadlessPresenter* screen = plat::CurrentHeadlessPresenter();
   ASSERT_TRUE(screen);
   ASSERT_TRUE(screen->Click(CPoint(130, 65), plat::MouseButton::Left));
+  ASSERT_TRUE(screen->Click(CPoint(318, 208), plat::MouseButton::Right));
   SetFocus(VideoChild());
   ASSERT_TRUE(screen->Key(VK_SPACE));
-  ASSERT_TRUE(PumpUntil([] { return g_drained.size() >= 2; }));
+  screen->Wheel(120);
+  ASSERT_TRUE(PumpUntil([] { return g_drained.size() >= 4; }));
+  ASSERT_EQ(g_drained.size(), 4u);
   EXPECT_EQ(g_drained[0].message, WM_LBUTTONDOWN);
-  EXPECT_EQ(g_drained[0].lParam, MAKELPARAM(10, 5)) << "in the video window's own coordinates";
-  EXPECT_EQ(g_drained[1].message, WM_KEYDOWN);
-  EXPECT_EQ(g_drained[1].wParam, WPARAM{VK_SPACE});
+  EXPECT_EQ(g_drained[0].lParam, MAKELPARAM(30, 15));
+  EXPECT_EQ(g_drained[1].message, WM_RBUTTONUP);
+  EXPECT_EQ(g_drained[1].lParam, MAKELPARAM(218, 158));
+  EXPECT_EQ(g_drained[2].message, WM_KEYDOWN);
+  EXPECT_EQ(g_drained[2].wParam, WPARAM{VK_SPACE});
+  EXPECT_EQ(g_drained[3].message, WM_MOUSEWHEEL);
+  EXPECT_EQ(g_drained[3].lParam, MAKELPARAM(318, 208));
 }
 
 TEST_F(VideoWindowTest, FullScreenCoversTheScreenGoesBackAndIsLostToAnotherWindow) {
@@ -324,6 +335,48 @@ TEST_F(VideoWindowTest, FullScreenCoversTheScreenGoesBackAndIsLostToAnotherWindo
   ASSERT_EQ(m_events->GetEvent(&code, &first, &second, 0), S_OK);
   EXPECT_EQ(code, EC_FULLSCREEN_LOST);
   EXPECT_TRUE(IsWindowVisible(VideoChild()));
+}
+
+// The screen's shape is not the picture's: the 4:3 frame fills the screen one way and leaves
+// black bars, evenly, the other way.
+TEST_F(VideoWindowTest, FullScreenKeepsThePicturesShapeCentredOnBlack) {
+  Render("colours.ogv");
+  Attach();
+  ASSERT_EQ(m_control->Pause(), S_OK);
+  Seek(2.5);
+  plat::HeadlessPresenter* screen = plat::CurrentHeadlessPresenter();
+  ASSERT_TRUE(screen);
+  const CSize before = screen->ScreenSize();
+  struct Case {
+    CSize screen;
+    CRect picture;
+  };
+  const Case cases[] = {
+      {CSize(1280, 1024), CRect(0, 32, 1280, 992)},  // taller than 4:3: bars above and below
+      {CSize(1600, 900), CRect(200, 0, 1400, 900)},  // wider: bars left and right
+      {CSize(800, 600), CRect(0, 0, 800, 600)},      // the same shape: no bars
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "screen " << c.screen.cx << "x" << c.screen.cy);
+    ASSERT_TRUE(screen->SetScreenSize(c.screen));
+    ASSERT_EQ(m_window->put_FullScreenMode(OATRUE), S_OK);
+    const CRect& p = c.picture;
+    const CPoint inside[] = {p.TopLeft() + CPoint(2, 2), p.CenterPoint(), p.BottomRight() - CPoint(3, 3),
+                             CPoint(p.left + 2, p.bottom - 3), CPoint(p.right - 3, p.top + 2)};
+    std::vector<CPoint> bars;
+    if (p.top > 0) bars.insert(bars.end(), {CPoint(p.CenterPoint().x, p.top - 1), CPoint(5, 0),
+                                            CPoint(p.CenterPoint().x, p.bottom), CPoint(c.screen.cx - 5, c.screen.cy - 1)});
+    if (p.left > 0) bars.insert(bars.end(), {CPoint(p.left - 1, p.CenterPoint().y), CPoint(0, 5),
+                                             CPoint(p.right, p.CenterPoint().y), CPoint(c.screen.cx - 1, c.screen.cy - 5)});
+    EXPECT_TRUE(PumpUntil([&] {
+      for (const CPoint& at : inside)
+        if (!Near(ScreenPixel(at.x, at.y), kSecondColours[2])) return false;
+      return true;
+    })) << "the picture fills its rectangle";
+    for (const CPoint& at : bars) EXPECT_EQ(ScreenPixel(at.x, at.y) & 0xFFFFFF, 0u) << "bar at " << at.x << "," << at.y;
+    ASSERT_EQ(m_window->put_FullScreenMode(OAFALSE), S_OK);
+  }
+  screen->SetScreenSize(before);
 }
 
 // The engine attaches the window from its open worker: the calls are carried out on the thread

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "platform/core/ManualClock.h"
+#include "platform/display/ScreenInput.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageApi.h"
@@ -304,6 +305,61 @@ TEST_F(InputTest, HidingTheActiveWindowActivatesItsOwner) {
   ASSERT_EQ(GetActiveWindow(), popup.get());
   ShowWindow(popup, SW_HIDE);
   EXPECT_EQ(GetActiveWindow(), owner.get());
+}
+
+// The display gives the keyboard to whichever window the layer activates, also when a popup
+// goes and its owner takes the activation back.
+TEST_F(InputTest, TheDisplaysKeyboardGoesToTheActiveWindow) {
+  WindowGuard owner(MakeWindow(WindowRecipe("owner")));
+  EXPECT_EQ(Headless().FocusedWindow(), owner.get());
+  WindowGuard popup(MakeWindow(WindowRecipe("popup").Style(WS_POPUP).Parent(owner)));
+  ShowWindow(popup, SW_SHOW);
+  EXPECT_EQ(Headless().FocusedWindow(), popup.get());
+  ShowWindow(popup, SW_HIDE);
+  EXPECT_EQ(Headless().FocusedWindow(), owner.get());
+  WindowGuard menu(MakeWindow(WindowRecipe("menu").Style(WS_POPUP).ExStyle(WS_EX_NOACTIVATE).Parent(owner)));
+  ShowWindow(menu, SW_SHOWNOACTIVATE);
+  EXPECT_EQ(Headless().FocusedWindow(), owner.get()) << "a window shown without activation takes no keys";
+}
+
+// A window manager or the user switching programs activates a window: the layer follows, as a
+// click would, except for windows that cannot be active; another program's window leaves none
+// of ours active.
+TEST_F(InputTest, TheDesktopsActivationIsFollowedWhereAWindowCanBeActive) {
+  WindowGuard owner(MakeWindow(WindowRecipe("owner")));
+  WindowGuard other(MakeWindow(WindowRecipe("other").Rect(CRect(200, 0, 300, 100))));
+  WindowGuard menu(MakeWindow(WindowRecipe("menu").Style(WS_POPUP).ExStyle(WS_EX_NOACTIVATE).Parent(owner)));
+  ShowWindow(menu, SW_SHOWNOACTIVATE);
+  WindowGuard off(MakeWindow(WindowRecipe("off").Style(WS_POPUP | WS_VISIBLE | WS_DISABLED)));
+  WindowGuard hidden(MakeWindow(WindowRecipe("hidden").Style(WS_POPUP)));
+  auto activate = [](HWND window) {
+    plat::ScreenInput input;
+    input.kind = plat::InputKind::Activation;
+    input.window = window;
+    plat::DeliverScreenInput(input);
+    PumpPending();
+  };
+  SetActiveWindow(other);
+  PumpPending();
+  ClearLog();
+  activate(owner);
+  EXPECT_EQ(GetActiveWindow(), owner.get());
+  EXPECT_EQ(GetFocus(), owner.get());
+  EXPECT_THAT(Sequence(TakeLog(), {WM_ACTIVATE}), ElementsAre("other WM_ACTIVATE", "owner WM_ACTIVATE"));
+  for (HWND refused : {menu.get(), off.get(), hidden.get()}) {
+    activate(refused);
+    EXPECT_EQ(GetActiveWindow(), owner.get()) << "activation of a window that cannot be active";
+  }
+  EXPECT_THAT(Sequence(TakeLog(), {WM_ACTIVATE}), ElementsAre());
+
+  activate(nullptr);
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+  EXPECT_EQ(GetFocus(), nullptr);
+  const std::vector<Logged> log = TakeLog();
+  EXPECT_EQ(LOWORD(Only(log, WM_ACTIVATE).wParam), WA_INACTIVE);
+  activate(owner);
+  EXPECT_EQ(GetActiveWindow(), owner.get());
+  EXPECT_EQ(GetFocus(), owner.get());
 }
 
 TEST_F(InputTest, TheClassCursorShowsUnlessAParentDecidesFirst) {

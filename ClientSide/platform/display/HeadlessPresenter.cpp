@@ -130,6 +130,16 @@ void HeadlessPresenter::RaiseWindow(HWND window) {
   if (it != m_windows.end()) std::rotate(it, it + 1, m_windows.end());
 }
 
+void HeadlessPresenter::FocusWindow(HWND window) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_focused = window;
+}
+
+HWND HeadlessPresenter::FocusedWindow() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_focused;
+}
+
 void HeadlessPresenter::Present(HWND window, const CRect& dirty) {
   std::shared_ptr<Surface> surface;
   {

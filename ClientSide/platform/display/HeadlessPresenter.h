@@ -38,6 +38,7 @@ class HeadlessPresenter final : public Presenter {
   void MoveWindow(HWND window, const CRect& screenRect) override;
   void HideWindow(HWND window) override;
   void RaiseWindow(HWND window) override;
+  void FocusWindow(HWND window) override;
   void Present(HWND window, const CRect& dirty) override;
   void SetFullScreen(HWND window, bool fullScreen) override;
   void SetCursor(CursorShape shape) override;
@@ -62,6 +63,8 @@ class HeadlessPresenter final : public Presenter {
   CRect ShownRect(HWND window) const;
   CursorShape Cursor() const;
   CPoint MousePosition() const;
+  // The window last given the keyboard by FocusWindow (null before any).
+  HWND FocusedWindow() const;
 
   // Injected input, as a user at the screen would give it. Buttons and keys act where the
   // pointer is; each returns FALSE, delivering nothing, for a value no device could produce.
@@ -108,6 +111,7 @@ class HeadlessPresenter final : public Presenter {
   std::vector<Shown> m_windows;  // bottom to top
   CursorShape m_cursor = CursorShape::Arrow;
   CPoint m_mouse;
+  HWND m_focused = nullptr;
 };
 
 }  // namespace plat

@@ -28,6 +28,9 @@ class Presenter {
   // Puts a shown top-level window above every other one. A window shown last is on top already;
   // moving or presenting a window leaves its place in the z-order alone.
   virtual void RaiseWindow(HWND window) = 0;
+  // The window system made `window` its active window: the display gives that window the
+  // keyboard, so the keys the user types keep coming after a popup or full screen went.
+  virtual void FocusWindow(HWND window) = 0;
   // The pixels of `dirty` (surface coordinates) changed and should reach the screen.
   virtual void Present(HWND window, const CRect& dirty) = 0;
   // While full screen the window is shown at (0, 0)-ScreenSize() above the others, whatever its

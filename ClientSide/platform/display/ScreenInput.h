@@ -7,7 +7,9 @@
 namespace plat {
 
 enum class MouseButton { None, Left, Right, Middle };
-enum class InputKind { MouseMove, ButtonDown, ButtonUp, Wheel, KeyDown, KeyUp, Character };
+// Activation: the desktop (a window manager, the user switching programs) gave the keyboard to
+// `window`, or to a window of another program when it is null.
+enum class InputKind { MouseMove, ButtonDown, ButtonUp, Wheel, KeyDown, KeyUp, Character, Activation };
 
 struct ScreenInput {
   InputKind kind = InputKind::MouseMove;
@@ -16,6 +18,7 @@ struct ScreenInput {
   UINT virtualKey = 0;                     // KeyDown / KeyUp: the platform's VK_ code
   char32_t character = 0;                  // Character
   int wheelDelta = 0;                      // Wheel: multiples of 120
+  HWND window = nullptr;                   // Activation: a top-level window of the layer
   bool shift = false;
   bool control = false;
   bool alt = false;

@@ -232,12 +232,29 @@ void SdlPresenter::MoveWindow(HWND window, const CRect& screenRect) {
 void SdlPresenter::HideWindow(HWND window) {
   CheckThread();
   std::erase_if(m_windows, [window](const Shown& shown) { return shown.window == window; });
+  // SDL gives each window it shows the X focus when no window manager runs, reverting to none:
+  // a popup that goes would leave the keyboard to nothing. Unless the desktop gave it to
+  // another program, the window the window system keeps active takes it back.
+  if (window == m_focused || m_keyboardElsewhere) return;
+  if (Shown* focused = Find(m_focused)) SDL_SetWindowInputFocus(focused->sdl.get());
 }
 
 void SdlPresenter::RaiseWindow(HWND window) {
   CheckThread();
   // The stacking itself is the display's business: SDL keeps no order of its own.
   if (Shown* shown = Find(window)) SDL_RaiseWindow(shown->sdl.get());
+}
+
+void SdlPresenter::FocusWindow(HWND window) {
+  CheckThread();
+  m_focused = window;
+  Shown* shown = Find(window);
+  if (!shown) return;
+  // A window manager is asked to activate it, and decides. Without one nobody moves the X focus
+  // but us; but a keyboard the desktop gave to another program is not taken back behind its
+  // back (a full screen that comes back after the user switched away, say).
+  SDL_RaiseWindow(shown->sdl.get());
+  if (!m_keyboardElsewhere) SDL_SetWindowInputFocus(shown->sdl.get());
 }
 
 void SdlPresenter::Present(HWND window, const CRect& dirty) {
@@ -310,11 +327,27 @@ void SdlPresenter::Dispatch(const SDL_Event& event) {
     if (!shown) return;
     if (event.window.event == SDL_WINDOWEVENT_EXPOSED) SDL_UpdateWindowSurface(shown->sdl.get());
     if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Redraw(*shown);
+    // The desktop moved the keyboard: to one of our windows, or away from all of them. Events
+    // that SDL's present focus has overtaken (the X focus passing through one window to the
+    // next) say nothing any more.
+    if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+      SDL_Window* now = SDL_GetKeyboardFocus();
+      const bool gained = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+      if (gained ? now != shown->sdl.get() : now != nullptr) return;
+      m_keyboardElsewhere = !gained;
+      ScreenInput activation;
+      activation.kind = InputKind::Activation;
+      activation.window = gained ? shown->window : nullptr;
+      m_sink(activation);
+    }
     return;
   }
   // Mouse input means nothing without the window it happened in; keys and text go to whichever
   // window has the focus, which the window system knows.
   if (IsMouseEvent(event.type) && !shown) return;
+  // A press on one of our windows brings the user back, also where no window manager moves the
+  // keyboard for a click: the activation it makes may take the keyboard again.
+  if (event.type == SDL_MOUSEBUTTONDOWN) m_keyboardElsewhere = false;
   CPoint origin;
   if (shown) origin = shown->fullScreen ? CPoint(0, 0) : shown->rect.TopLeft();
   for (const ScreenInput& input : TranslateSdlEvent(event, origin)) m_sink(input);

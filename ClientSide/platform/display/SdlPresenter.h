@@ -33,6 +33,9 @@ class SdlPresenter final : public Presenter {
   void MoveWindow(HWND window, const CRect& screenRect) override;
   void HideWindow(HWND window) override;
   void RaiseWindow(HWND window) override;
+  // Raises the window, asks a window manager to activate it and gives it the X input focus,
+  // unless the desktop gave the keyboard to another program.
+  void FocusWindow(HWND window) override;
   void Present(HWND window, const CRect& dirty) override;
   // The desktop's full screen (SDL_WINDOW_FULLSCREEN_DESKTOP), which on X11 the window manager
   // carries out: an X server without one leaves the window where it is.
@@ -88,6 +91,9 @@ class SdlPresenter final : public Presenter {
 
   // --- The following fields belong to the owner thread.
   std::vector<Shown> m_windows;
+  HWND m_focused = nullptr;  // the window of the last FocusWindow
+  // The desktop gave the keyboard to another program's window, and none of ours has had it since.
+  bool m_keyboardElsewhere = false;
   std::unique_ptr<SDL_Cursor, SdlCursorRelease> m_arrow;
   std::unique_ptr<SDL_Cursor, SdlCursorRelease> m_hand;
 };

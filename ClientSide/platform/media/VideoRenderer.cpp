@@ -92,7 +92,9 @@ struct VideoRenderer::Windows {
     if (full) return S_OK;
     RECT screen{};
     GetWindowRect(GetDesktopWindow(), &screen);
-    auto made = std::make_unique<VideoRendererWindow>(output, VideoWindowPlacement{WS_POPUP, nullptr, CRect(screen)});
+    // The screen's shape is not the picture's: it keeps its own, as it does in the control.
+    auto made = std::make_unique<VideoRendererWindow>(
+        output, VideoWindowPlacement{WS_POPUP, nullptr, CRect(screen), PictureFit::KeepShape});
     if (!made->Handle()) return E_FAIL;
     made->SetDrain(drain);
     full = std::move(made);

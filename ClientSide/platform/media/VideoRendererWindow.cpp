@@ -1,5 +1,6 @@
 #include "platform/media/VideoRendererWindow.h"
 
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -17,33 +18,61 @@ namespace {
 
 constexpr char kClassName[] = "JovVideoRenderer";
 
-// The frame converted and scaled into `client`, black without one. When the whole client area
-// is visible, as it is for a video window that nothing covers, the converter writes straight into
-// the window's backing store; otherwise into a picture of its own, whose visible parts are copied.
-void PaintFrame(HDC dc, const CRect& client, const DecodedFrame* frame, FrameScaler& scaler) {
+// Where the frame goes in `client`: all of it, or the largest rectangle of the frame's shape,
+// centred, as the control fits the picture to its own window.
+CRect PictureRect(const CRect& client, CSize frame, PictureFit fit) {
+  if (fit == PictureFit::Fill || frame.cx <= 0 || frame.cy <= 0) return client;
+  CSize size = client.Size();
+  // Compared across, so no rounding decides which side is the long one.
+  if (static_cast<int64_t>(size.cx) * frame.cy > static_cast<int64_t>(size.cy) * frame.cx)
+    size.cx = static_cast<int>(static_cast<int64_t>(size.cy) * frame.cx / frame.cy);
+  else
+    size.cy = static_cast<int>(static_cast<int64_t>(size.cx) * frame.cy / frame.cx);
+  const CPoint at(client.left + (client.Width() - size.cx) / 2, client.top + (client.Height() - size.cy) / 2);
+  return CRect(at, size);
+}
+
+// The frame converted and scaled into its picture rectangle, black around it and without a
+// frame. When the window's visible area takes in the whole picture, as it does for a video
+// window that nothing covers, the converter writes straight into the window's backing store;
+// otherwise into a picture of its own, whose visible parts are copied.
+void PaintFrame(HDC dc, const CRect& client, const DecodedFrame* frame, FrameScaler& scaler, PictureFit fit) {
   std::shared_ptr<DeviceContext> context = DeviceContext::Find(dc);
   if (!context || client.IsRectEmpty()) return;
   LockedCanvas locked = context->Lock();
   Canvas& canvas = locked.Get();
+  const uint32_t black = canvas.Pixel(RGB(0, 0, 0));
+  if (!frame) {
+    canvas.FillRect(client, black);
+    return;
+  }
+  const CRect target = PictureRect(client, frame->Size(), fit);
+  const CRect bars[] = {CRect(client.left, client.top, client.right, target.top),
+                        CRect(client.left, target.bottom, client.right, client.bottom),
+                        CRect(client.left, target.top, target.left, target.bottom),
+                        CRect(target.right, target.top, client.right, target.bottom)};
+  for (const CRect& bar : bars)
+    if (!bar.IsRectEmpty()) canvas.FillRect(bar, black);
   Surface& surface = canvas.GetSurface();
   const CPoint origin = canvas.Origin();
-  const CSize size = client.Size();
+  const CSize size = target.Size();
   auto at = [&](int x, int y) {
     return surface.Data() + static_cast<size_t>(y + origin.y) * surface.Stride() + static_cast<size_t>(x + origin.x) * 4;
   };
-  const bool whole = canvas.Clip().size() == 1 && canvas.Clip().front() == client;
-  if (frame && whole && scaler.Scale(*frame, at(client.left, client.top), surface.Stride(), size)) return;
+  CRect covered;
+  const bool whole = canvas.Clip().size() == 1 && covered.IntersectRect(canvas.Clip().front(), target) && covered == target;
+  if (whole && scaler.Scale(*frame, at(target.left, target.top), surface.Stride(), size)) return;
   std::vector<uint8_t> picture(static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy) * 4);
-  if (!frame || !scaler.Scale(*frame, picture.data(), size.cx * 4, size)) {
-    canvas.FillRect(client, canvas.Pixel(RGB(0, 0, 0)));
+  if (!scaler.Scale(*frame, picture.data(), size.cx * 4, size)) {
+    canvas.FillRect(target, black);
     return;
   }
   for (const CRect& visible : canvas.Clip()) {
     CRect part;
-    if (!part.IntersectRect(visible, client)) continue;
+    if (!part.IntersectRect(visible, target)) continue;
     for (int y = part.top; y < part.bottom; ++y)
       std::memcpy(at(part.left, y),
-                  picture.data() + (static_cast<size_t>(y - client.top) * size.cx + (part.left - client.left)) * 4,
+                  picture.data() + (static_cast<size_t>(y - target.top) * size.cx + (part.left - target.left)) * 4,
                   static_cast<size_t>(part.Width()) * 4);
   }
 }
@@ -52,12 +81,23 @@ bool IsInput(UINT message) {
   return (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || (message >= WM_KEYFIRST && message <= WM_KEYLAST);
 }
 
+// Mouse messages carry the point in the client coordinates of the window they are for, so the
+// drain gets it in its own: a click on the picture means the point of the drain under it. The
+// wheel's point is on the screen already, and keys carry none.
+LPARAM DrainPoint(HWND window, HWND drain, UINT message, LPARAM lParam) {
+  if (message < WM_MOUSEFIRST || message > WM_MOUSELAST || message == WM_MOUSEWHEEL) return lParam;
+  POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  if (!ClientToScreen(window, &point) || !ScreenToClient(drain, &point)) return lParam;
+  return PointToLParam(point.x, point.y);
+}
+
 }  // namespace
 
 // What the window procedure needs; only the window's thread touches it.
 struct VideoRendererWindow::State {
   std::shared_ptr<GstVideoOutput> frames;
   FrameScaler scaler;
+  PictureFit fit = PictureFit::Fill;
   HWND drain = nullptr;
   HWND deactivationTarget = nullptr;
   UINT deactivationMessage = 0;
@@ -67,6 +107,7 @@ VideoRendererWindow::VideoRendererWindow(std::shared_ptr<GstVideoOutput> frames,
                                          const VideoWindowPlacement& placement)
     : m_state(std::make_unique<State>()) {
   m_state->frames = std::move(frames);
+  m_state->fit = placement.fit;
   static const ATOM registered = [] {
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = &VideoRendererWindow::Procedure;
@@ -107,7 +148,7 @@ LRESULT VideoRendererWindow::Procedure(HWND window, UINT message, WPARAM wParam,
       RECT client{};
       GetClientRect(window, &client);
       std::shared_ptr<const DecodedFrame> frame = state->frames->NewestFrame();
-      PaintFrame(dc, client, frame.get(), state->scaler);
+      PaintFrame(dc, client, frame.get(), state->scaler, state->fit);
       EndPaint(window, &paint);
       return 0;
     }
@@ -120,7 +161,7 @@ LRESULT VideoRendererWindow::Procedure(HWND window, UINT message, WPARAM wParam,
       break;
     default:
       if (IsInput(message) && state->drain) {
-        PostMessageA(state->drain, message, wParam, lParam);
+        PostMessageA(state->drain, message, wParam, DrainPoint(window, state->drain, message, lParam));
         return 0;
       }
       break;

@@ -10,10 +10,15 @@
 
 namespace plat {
 
+// How the frame fills the window: all of it (the window has the picture's shape already, made
+// so by whoever placed it), or keeping the frame's shape, centred on black (full screen).
+enum class PictureFit { Fill, KeepShape };
+
 struct VideoWindowPlacement {
   DWORD style = 0;        // WS_CHILD needs a parent; WS_VISIBLE is left to Show
   HWND parent = nullptr;  // a child's parent, or a top-level window's owner
   CRect rect;             // in the parent's client coordinates, or on the screen
+  PictureFit fit = PictureFit::Fill;
 };
 
 class VideoRendererWindow {
@@ -26,7 +31,8 @@ class VideoRendererWindow {
   VideoRendererWindow& operator=(const VideoRendererWindow&) = delete;
 
   HWND Handle() const { return m_window; }
-  // Mouse and key messages are posted to `drain` as they came (null: kept).
+  // Mouse and key messages are posted to `drain` (null: kept), a mouse message's point in the
+  // drain's client coordinates.
   void SetDrain(HWND drain);
   // Deactivation of the window posts `message` to `target`, with the window as wParam (null:
   // nothing is posted).

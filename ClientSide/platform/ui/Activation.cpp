@@ -1,7 +1,9 @@
 #include "platform/ui/Activation.h"
 
+#include "platform/ui/CrossThread.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageApi.h"
+#include "platform/ui/PresenterAccess.h"
 #include "platform/ui/WindowApi.h"
 #include "platform/ui/WindowSystem.h"
 #include "platform/ui/WindowTree.h"
@@ -12,6 +14,13 @@ namespace {
 bool CanBecomeActive(const Window& window) {
   return (window.style & WS_VISIBLE) && !(window.style & WS_DISABLED) && !(window.exStyle & WS_EX_NOACTIVATE) &&
          window.life == WindowLife::Alive;
+}
+
+bool IsShownAndActive(HWND window) {
+  WindowSystem& system = WindowSystem::Instance();
+  auto lock = system.Lock();
+  const Window* record = system.Find(window);
+  return record && record->shown && system.Input().active == window;
 }
 
 }  // namespace
@@ -50,6 +59,13 @@ HWND ActivateWindow(HWND topLevel, WORD how) {
   }
   if (moveFocus) SetFocus(topLevel);
   SetWindowPos(topLevel, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  // The display's keyboard follows, or keys typed after a popup went would reach nothing; unless
+  // a handler of the messages above has activated another window meanwhile. The presenter
+  // belongs to the window's thread.
+  QueueOnWindowThread(topLevel, [topLevel] {
+    if (IsShownAndActive(topLevel)) WindowPresenter().FocusWindow(topLevel);
+    return LRESULT{0};
+  });
   return previous;
 }
 
@@ -72,6 +88,17 @@ void ActivateOtherWindow(HWND leaving) {
     }
   }
   ActivateWindow(next, WA_ACTIVE);
+}
+
+void FollowDesktopActivation(HWND topLevel) {
+  WindowSystem& system = WindowSystem::Instance();
+  {
+    auto lock = system.Lock();
+    Window* record = system.Find(topLevel);
+    if (topLevel && (!record || !record->IsTopLevel() || !CanBecomeActive(*record))) return;
+    if (system.Input().active == topLevel) return;
+  }
+  ActivateWindow(topLevel, WA_ACTIVE);
 }
 
 }  // namespace plat

@@ -15,4 +15,9 @@ HWND ActivateWindow(HWND topLevel, WORD how);
 // that is visible and enabled, else to the topmost other such top-level window, else to none.
 void ActivateOtherWindow(HWND leaving);
 
+// The desktop activated `topLevel` (null: a window of another program): the layer's activation
+// follows unless that window cannot be active (hidden, disabled, WS_EX_NOACTIVATE like a menu).
+// On the thread that owns `topLevel`.
+void FollowDesktopActivation(HWND topLevel);
+
 }  // namespace plat

@@ -252,6 +252,10 @@ std::vector<MSG> CookInput(const InputEvent& event) {
     case InputKind::KeyDown:
     case InputKind::KeyUp:
     case InputKind::Character: return CookKeyboard(event);
+    case InputKind::Activation:
+      if (!event.input.window || !ForwardIfForeign(event.input.window, event))
+        FollowDesktopActivation(event.input.window);
+      return {};
   }
   return {};
 }

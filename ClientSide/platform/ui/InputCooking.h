@@ -2,7 +2,8 @@
 // Turning presenter input into window messages, on the thread that retrieves it: the mouse goes
 // to the capture window or to the window under the point (hit-tested through the children with
 // WM_NCHITTEST), gets WM_MOUSEACTIVATE and WM_SETCURSOR first and becomes a double click where
-// the class asks for them; keys go to the focus window. Call without the window system's lock.
+// the class asks for them; keys go to the focus window; the desktop's activation moves the
+// layer's. Call without the window system's lock.
 #include <vector>
 
 #include "platform/ui/ThreadQueue.h"
@@ -11,8 +12,8 @@ namespace plat {
 
 // The messages (one, or one WM_CHAR per byte of a typed character's UTF-8), or none when the
 // input reaches no window here: nothing under the point, a disabled window, the frame of a window
-// (the layer has no non-client mouse messages), a click that activation swallowed, or a window of
-// another thread (the input went on to its queue).
+// (the layer has no non-client mouse messages), a click that activation swallowed, a change of
+// activation, or a window of another thread (the input went on to its queue).
 std::vector<MSG> CookInput(const InputEvent& event);
 
 }  // namespace plat

@@ -1,6 +1,6 @@
 // The presenters' way in: input at a screen point goes to the queue of the thread that owns the
-// capture window or the top-level window under the point (the mouse), or the focus or active
-// window (the keys and the wheel). The thread turns it into messages as it retrieves it.
+// capture window or the top-level window under the point (the mouse), the window the desktop
+// activated, or the focus or active window (the keys, the wheel, the desktop's deactivation). The thread turns it into messages as it retrieves it.
 #include "platform/core/Clock.h"
 #include "platform/display/ScreenInput.h"
 #include "platform/ui/ThreadQueue.h"
@@ -44,6 +44,8 @@ Window* TargetOf(WindowSystem& system, const ScreenInput& input) {
         return top;
     return nullptr;
   }
+  // The window's own thread moves the activation to it, as a click on it would.
+  if (input.kind == InputKind::Activation && input.window) return system.Find(input.window);
   if (Window* focus = system.Find(state.focus)) return focus;
   return system.Find(state.active);
 }
