@@ -1,13 +1,25 @@
 #pragma once
 // User input as a presenter sees it: at a point of the screen, before any window is known. The
 // window system hit-tests it, applies capture, focus and activation, detects double clicks and
-// turns it into window messages, the same way for every presenter. Safe from any thread.
+// turns it into window messages, the same way for every presenter. What the desktop does to a
+// shown top-level window (moves or sizes it, asks to close it) comes the same way, naming the
+// window. Safe from any thread.
 #include "platform/core/Geometry.h"
 
 namespace plat {
 
 enum class MouseButton { None, Left, Right, Middle };
-enum class InputKind { MouseMove, ButtonDown, ButtonUp, Wheel, KeyDown, KeyUp, Character };
+enum class InputKind {
+  MouseMove,
+  ButtonDown,
+  ButtonUp,
+  Wheel,
+  KeyDown,
+  KeyUp,
+  Character,
+  DesktopPlaced,  // the desktop moved or sized `window` to `placed`
+  DesktopClose,   // the desktop asks `window` to close (its close button, Alt+F4 ...)
+};
 
 struct ScreenInput {
   InputKind kind = InputKind::MouseMove;
@@ -19,6 +31,8 @@ struct ScreenInput {
   bool shift = false;
   bool control = false;
   bool alt = false;
+  HWND window = nullptr;  // Desktop*: the shown top-level window
+  CRect placed;           // DesktopPlaced: its rectangle on the screen now, frame included
 };
 
 // Queues the input for the UI thread and wakes it.

@@ -277,6 +277,33 @@ void SdlPresenter::SetCursor(CursorShape shape) {
   if (cursor) SDL_SetCursor(cursor.get());
 }
 
+void SdlPresenter::SetWindowTitle(HWND window, const std::string& title) {
+  CheckThread();
+  if (Shown* shown = Find(window)) SDL_SetWindowTitle(shown->sdl.get(), title.c_str());
+}
+
+void SdlPresenter::SetWindowResizable(HWND window, bool resizable) {
+  CheckThread();
+  if (Shown* shown = Find(window)) SDL_SetWindowResizable(shown->sdl.get(), resizable ? SDL_TRUE : SDL_FALSE);
+}
+
+void SdlPresenter::FollowDesktop(Shown& shown) {
+  if (shown.fullScreen) return;
+  int x = 0, y = 0, width = 0, height = 0;
+  SDL_GetWindowPosition(shown.sdl.get(), &x, &y);
+  SDL_GetWindowSize(shown.sdl.get(), &width, &height);
+  CRect now(x, y, x + width, y + height);
+  // Events that were queued before a later move or resize of ours read the newest state, which
+  // is ours again: nothing to hand on.
+  if (now == shown.rect || now.IsRectEmpty()) return;
+  shown.rect = now;
+  ScreenInput input;
+  input.kind = InputKind::DesktopPlaced;
+  input.window = shown.window;
+  input.placed = now;
+  m_sink(input);
+}
+
 void SdlPresenter::PumpInput(unsigned timeoutMs) {
   CheckThread();
   SDL_Event event;
@@ -310,6 +337,14 @@ void SdlPresenter::Dispatch(const SDL_Event& event) {
     if (!shown) return;
     if (event.window.event == SDL_WINDOWEVENT_EXPOSED) SDL_UpdateWindowSurface(shown->sdl.get());
     if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Redraw(*shown);
+    if (event.window.event == SDL_WINDOWEVENT_MOVED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+      FollowDesktop(*shown);
+    if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+      ScreenInput input;
+      input.kind = InputKind::DesktopClose;
+      input.window = shown->window;
+      m_sink(input);
+    }
     return;
   }
   // Mouse input means nothing without the window it happened in; keys and text go to whichever
@@ -317,6 +352,14 @@ void SdlPresenter::Dispatch(const SDL_Event& event) {
   if (IsMouseEvent(event.type) && !shown) return;
   CPoint origin;
   if (shown) origin = shown->fullScreen ? CPoint(0, 0) : shown->rect.TopLeft();
+  // While a button drags, the window itself may be moving under the pointer (a caption drag), and
+  // a motion queued before the move is relative to where the window was: the pointer's own place
+  // on the screen is what counts.
+  if (event.type == SDL_MOUSEMOTION && event.motion.state != 0 && shown && !shown->fullScreen) {
+    int x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    origin = CPoint(x - event.motion.x, y - event.motion.y);
+  }
   for (const ScreenInput& input : TranslateSdlEvent(event, origin)) m_sink(input);
 }
 

@@ -2,12 +2,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/core/Threads.h"
 #include "platform/gdi/WinGdi.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageApi.h"
 #include "platform/ui/NonClient.h"
 #include "platform/ui/Painting.h"
+#include "platform/ui/PresenterAccess.h"
+#include "platform/ui/SizeMoveLoop.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/WindowApi.h"
 #include "platform/ui/WindowSystem.h"
@@ -79,6 +82,7 @@ LRESULT Paint(HWND window) {
 }
 
 LRESULT SetText(HWND window, LPCSTR text, bool redrawCaption) {
+  bool retitle = false;
   {
     WindowSystem& system = WindowSystem::Instance();
     auto lock = system.Lock();
@@ -86,8 +90,11 @@ LRESULT SetText(HWND window, LPCSTR text, bool redrawCaption) {
     if (!record) return FALSE;
     record->text = text ? text : "";
     redrawCaption = redrawCaption && (record->style & WS_CAPTION) == WS_CAPTION;
+    // The desktop's title of a shown top-level window follows its text.
+    retitle = record->IsTopLevel() && record->shown && record->threadId == GetCurrentThreadId();
   }
   if (redrawCaption) DrawNonClient(window);
+  if (retitle) WindowPresenter().SetWindowTitle(window, text ? text : "");
   return TRUE;
 }
 
@@ -140,8 +147,16 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       if (LOWORD(wParam) != WA_INACTIVE) SetFocus(window);
       return 0;
     case WM_CLOSE: DestroyWindow(window); return 0;
+    case WM_NCLBUTTONDOWN:
+      plat::NonClientPress(window, static_cast<LRESULT>(wParam), CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+      return 0;
     case WM_SYSCOMMAND:
-      if ((wParam & 0xFFF0) == SC_CLOSE) SendMessageA(window, WM_CLOSE, 0, 0);
+      switch (wParam & 0xFFF0) {
+        case SC_CLOSE: SendMessageA(window, WM_CLOSE, 0, 0); break;
+        case SC_MOVE:
+        case SC_SIZE: plat::RunSizeMoveLoop(window, wParam, CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))); break;
+        default: break;
+      }
       return 0;
     case WM_SETTEXT: return plat::SetText(window, reinterpret_cast<LPCSTR>(lParam), true);
     case WM_GETTEXT: return plat::GetText(window, wParam, reinterpret_cast<LPSTR>(lParam));

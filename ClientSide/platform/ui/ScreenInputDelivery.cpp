@@ -1,6 +1,7 @@
 // The presenters' way in: input at a screen point goes to the queue of the thread that owns the
 // capture window or the top-level window under the point (the mouse), or the focus or active
-// window (the keys and the wheel). The thread turns it into messages as it retrieves it.
+// window (the keys and the wheel); what the desktop did to a top-level window goes to that
+// window's thread. The thread turns it into messages as it retrieves it.
 #include "platform/core/Clock.h"
 #include "platform/display/ScreenInput.h"
 #include "platform/ui/ThreadQueue.h"
@@ -35,8 +36,14 @@ WPARAM KeyStateOf(const InputState& state, const ScreenInput& input) {
   return keys;
 }
 
+bool IsDesktop(InputKind kind) { return kind == InputKind::DesktopPlaced || kind == InputKind::DesktopClose; }
+
 Window* TargetOf(WindowSystem& system, const ScreenInput& input) {
   InputState& state = system.Input();
+  if (IsDesktop(input.kind)) {
+    Window* window = system.Find(input.window);
+    return window && window->IsTopLevel() ? window : nullptr;
+  }
   if (IsMouse(input.kind)) {
     if (Window* capture = system.Find(state.capture)) return capture;
     for (Window* top : system.Desktop().children)

@@ -13,9 +13,10 @@ CRect SurfaceClientRectOf(const Window& window) {
   return CRect(ClientSurfaceOrigin(window), ClientRectOf(window).Size());
 }
 
-// Takes away the visible siblings above `window` when it clips them.
+// Takes away the visible siblings above `window` when it clips them. Top-level windows each draw
+// on a surface of their own, so the windows above one on the screen take nothing of its pixels.
 void CutSiblingsAbove(const Window& window, RectList& region) {
-  if (!(window.style & WS_CLIPSIBLINGS) || !window.parent) return;
+  if (!(window.style & WS_CLIPSIBLINGS) || !window.parent || window.parent->isDesktop) return;
   for (const Window* sibling : window.parent->children) {
     if (sibling == &window) break;
     if (sibling->style & WS_VISIBLE) region.Subtract(SurfaceRectOf(*sibling));
