@@ -7,6 +7,7 @@
 
 #include "platform/core/CaseFold.h"
 #include "platform/display/SdlInput.h"
+#include "platform/display/SdlX11Drag.h"
 
 namespace plat {
 namespace {
@@ -100,7 +101,8 @@ SdlPresenter::SdlPresenter(ScreenInputSink sink, CSize screen, Uint32 wakeEvent)
     : m_sink(std::move(sink)),
       m_screen(screen),
       m_wakeEvent(wakeEvent),
-      m_owner(std::this_thread::get_id()) {}
+      m_owner(std::this_thread::get_id()),
+      m_x11Drags(WatchX11Drags()) {}
 
 SdlPresenter::~SdlPresenter() {
   CheckThread();
@@ -352,14 +354,20 @@ void SdlPresenter::Dispatch(const SDL_Event& event) {
   if (IsMouseEvent(event.type) && !shown) return;
   CPoint origin;
   if (shown) origin = shown->fullScreen ? CPoint(0, 0) : shown->rect.TopLeft();
-  // While a button drags, the window itself may be moving under the pointer (a caption drag), and
-  // a motion queued before the move is relative to where the window was: the pointer's own place
-  // on the screen is what counts.
-  if (event.type == SDL_MOUSEMOTION && event.motion.state != 0 && shown && !shown->fullScreen) {
-    int x = 0, y = 0;
-    SDL_GetGlobalMouseState(&x, &y);
-    origin = CPoint(x - event.motion.x, y - event.motion.y);
+  // While a button drags, the window itself may move under the pointer (a caption drag): X's own
+  // motion events say where the pointer is, and SDL's, relative to the window, are left out.
+  CPoint dragged;
+  if (m_x11Drags && X11DragPoint(event, dragged)) {
+    ScreenInput input;
+    input.screen = dragged;
+    SDL_Keymod mod = SDL_GetModState();
+    input.shift = (mod & KMOD_SHIFT) != 0;
+    input.control = (mod & KMOD_CTRL) != 0;
+    input.alt = (mod & KMOD_ALT) != 0;
+    m_sink(input);
+    return;
   }
+  if (m_x11Drags && event.type == SDL_MOUSEMOTION && event.motion.state != 0) return;
   for (const ScreenInput& input : TranslateSdlEvent(event, origin)) m_sink(input);
 }
 

@@ -88,6 +88,7 @@ class SdlPresenter final : public Presenter {
   const CSize m_screen;
   const Uint32 m_wakeEvent;  // the SDL event type WakeInput pushes
   const std::thread::id m_owner;
+  const bool m_x11Drags;  // drags are followed through X's motion events (SdlX11Drag.h)
   // Set from the push of a wake event until PumpInput takes it, so a busy poster cannot fill
   // SDL's queue with wake-ups. Any thread.
   std::atomic<bool> m_wakePending{false};
