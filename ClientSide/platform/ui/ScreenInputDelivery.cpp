@@ -38,7 +38,7 @@ WPARAM KeyStateOf(const InputState& state, const ScreenInput& input) {
 
 bool IsDesktop(InputKind kind) { return kind == InputKind::DesktopPlaced || kind == InputKind::DesktopClose; }
 
-Window* TargetOf(WindowSystem& system, const ScreenInput& input) {
+Window* TargetOf(WindowSystem& system, const ScreenInput& input, bool buttonHeld) {
   InputState& state = system.Input();
   if (IsDesktop(input.kind)) {
     Window* window = system.Find(input.window);
@@ -49,6 +49,10 @@ Window* TargetOf(WindowSystem& system, const ScreenInput& input) {
     for (Window* top : system.Desktop().children)
       if ((top->style & WS_VISIBLE) && CRect(WindowScreenOrigin(*top), top->rect.Size()).PtInRect(input.screen))
         return top;
+    // Off every window while a button is held, the mouse belongs to the thread of the window it
+    // went down on, as a display's implicit grab has it: that thread may take the capture (a drag
+    // of the caption or a thumb) before it gets to this input.
+    if (buttonHeld) return system.Find(state.pressed);
     return nullptr;
   }
   if (Window* focus = system.Find(state.focus)) return focus;
@@ -64,8 +68,10 @@ void DeliverScreenInput(const ScreenInput& input) {
     auto lock = system.Lock();
     InputState& state = system.Input();
     if (IsMouse(input.kind) || input.kind == InputKind::Wheel) state.mouse = input.screen;
+    const bool buttonHeld = state.leftDown || state.rightDown || state.middleDown;
     TrackButtons(state, input);
-    Window* target = TargetOf(system, input);
+    Window* target = TargetOf(system, input, buttonHeld);
+    if (input.kind == InputKind::ButtonDown && !buttonHeld) state.pressed = target ? TopLevelOf(*target).handle : nullptr;
     if (!target || !target->queue || target->queue->ended) return;
     queue = target->queue;
     // Moves that nobody has taken yet are replaced by the newer one, as the platform does, so a
