@@ -11,11 +11,14 @@
 #include <string>
 
 #include "display/ChildRun.h"
+#include "display/InputScript.h"
 #include "display/TestWindows.h"
 #include "display/XTestClient.h"
 #include "display/XvfbServer.h"
 #include "platform/display/Presenter.h"
 #include "platform/display/SdlPresenter.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/WindowApi.h"
 
 namespace {
 
@@ -43,12 +46,16 @@ TEST(WindowsOnSdl, XvfbDisplay) {
     GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb): no X server to test on";
   displaytest::XvfbServer server;
   ASSERT_TRUE(server.Running()) << server.Error();
-  ExpectChildPassed(
+  displaytest::ChildResult child =
       displaytest::RunSelf("WindowsOnSdlChild.*", {{kChildVariable, "x11"},
                                                    {"JOV_DISPLAY", std::nullopt},
                                                    {"DISPLAY", server.Display()},
                                                    {"WAYLAND_DISPLAY", std::nullopt},
-                                                   {"SDL_VIDEODRIVER", std::nullopt}}));
+                                                   {"SDL_VIDEODRIVER", std::nullopt}});
+  ExpectChildPassed(child);
+  EXPECT_NE(child.output.find("[       OK ] WindowsOnSdlChild.AFramedWindowFollowsItsCaptionAndTheDesktop"),
+            std::string::npos)
+      << child.output;
 }
 
 // A click where the display says, the way the driver takes input.
@@ -109,6 +116,56 @@ TEST(WindowsOnSdlChild, WindowPaintsAndTakesAClick) {
     EXPECT_EQ(GET_Y_LPARAM(logged.lParam), kClientPoint.y);
   }
   EXPECT_TRUE(windows.Logged(window, WM_LBUTTONDOWN));
+}
+
+// A framed window on X as a person and a window manager handle it: dragged by its caption with
+// real X input (the window moves along under the pointer), moved and sized by an X client as a
+// window manager does it, and closed by WM_DELETE_WINDOW, which destroys it by default.
+TEST(WindowsOnSdlChild, AFramedWindowFollowsItsCaptionAndTheDesktop) {
+  const char* driver = std::getenv(kChildVariable);
+  if (!driver || std::string(driver) != "x11") GTEST_SKIP() << "runs as a child of WindowsOnSdl.XvfbDisplay";
+  auto* presenter = dynamic_cast<plat::SdlPresenter*>(&plat::CurrentPresenter());
+  ASSERT_TRUE(presenter);
+  displaytest::XTestClient x(std::getenv("DISPLAY"));
+  ASSERT_TRUE(x.Ready()) << x.Error();
+  displaytest::TestWindows windows;
+  const CRect start(100, 100, 400, 300);
+  HWND window = windows.Create(start, kGreen, nullptr, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME);
+  ASSERT_TRUE(window);
+  SetWindowTextA(window, "Framed");
+  auto rectOf = [&] {
+    CRect rect;
+    GetWindowRect(window, &rect);
+    return rect;
+  };
+  const unsigned long xWindow = displaytest::XTestClient::XWindowOf(presenter->SdlWindow(window));
+  const CPoint grab(200, 110);
+  const CRect byX(60, 70, 460, 370);
+  std::vector<displaytest::InputScript::Step> steps = {
+      [&] { return x.ScreenPixel(start.left + 150, start.top + 100) == kGreen; },
+      [&] { return x.WindowName(xWindow) == "Framed"; },
+      [&] { return x.MovePointer(grab.x, grab.y), x.Button(1, true), true; },
+  };
+  // Ten steps of (10, 5), each once the window has followed the one before.
+  for (int step = 1; step <= 10; ++step) {
+    steps.push_back([&, step] { return x.MovePointer(grab.x + 10 * step, grab.y + 5 * step), true; });
+    steps.push_back([&, step] { return rectOf().TopLeft() == start.TopLeft() + CPoint(10 * step, 5 * step); });
+  }
+  const std::vector<displaytest::InputScript::Step> after = {
+      [&] { return x.Button(1, false), true; },
+      [&] { return GetCapture() == nullptr; },
+      [&] { return x.ScreenPixel(start.left + 100 + 150, start.top + 50 + 100) == kGreen; },
+      [&] { return x.MoveResizeWindow(xWindow, byX), true; },
+      [&] { return rectOf() == byX; },
+      // The new part is painted and on the screen.
+      [&] { return x.ScreenPixel(byX.right - 10, byX.bottom - 10) == kGreen; },
+      [&] { return x.RequestClose(xWindow), true; },
+  };
+  steps.insert(steps.end(), after.begin(), after.end());
+  displaytest::InputScript script(window, std::move(steps), [] { ReleaseCapture(); });
+  script.Run();
+  EXPECT_TRUE(script.Done()) << "stopped at step " << script.StepsRun();
+  EXPECT_TRUE(windows.PumpUntil([&] { return !IsWindow(window); })) << "the close request did not destroy it";
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "platform/core/Geometry.h"
 #include "platform/core/Types.h"
 
+struct SDL_Window;
+
 namespace displaytest {
 
 class XTestClient {
@@ -34,6 +36,15 @@ class XTestClient {
   // Writes what the screen shows inside `area` to a PNG file, for a person to look at; false
   // when the pixels cannot be read or the file cannot be written.
   bool WriteScreenPng(const CRect& area, const std::string& path);
+
+  // What a window manager does and reads, on the X window of an SDL window (0 when it has none).
+  static unsigned long XWindowOf(SDL_Window* window);
+  std::string WindowName(unsigned long window);
+  // The size hints fix the size (minimum = maximum), so a window manager cannot resize it.
+  bool SizeFixed(unsigned long window);
+  void MoveResizeWindow(unsigned long window, const CRect& rect);
+  // The WM_DELETE_WINDOW message a window manager's close button sends.
+  void RequestClose(unsigned long window);
 
  private:
   struct Connection;
