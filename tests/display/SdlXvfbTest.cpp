@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -231,6 +232,17 @@ TEST_F(SdlOnXvfb, CursorShapesAreSdlSystemCursors) {
   EXPECT_NE(hand, SDL_GetDefaultCursor());
   m_presenter->SetCursor(plat::CursorShape::Hand);
   EXPECT_EQ(SDL_GetCursor(), hand);
+  // The sizing arrows are cursors of their own, each made once.
+  std::vector<SDL_Cursor*> seen = {hand, arrow};
+  for (plat::CursorShape shape : {plat::CursorShape::SizeWE, plat::CursorShape::SizeNS, plat::CursorShape::SizeNWSE,
+                                  plat::CursorShape::SizeNESW}) {
+    m_presenter->SetCursor(shape);
+    SDL_Cursor* cursor = SDL_GetCursor();
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), cursor), 0) << static_cast<int>(shape);
+    seen.push_back(cursor);
+    m_presenter->SetCursor(shape);
+    EXPECT_EQ(SDL_GetCursor(), cursor);
+  }
 }
 
 }  // namespace

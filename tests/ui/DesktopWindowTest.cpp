@@ -107,6 +107,19 @@ TEST_F(DesktopWindowTest, TheFrameAnswersWhereAPointLies) {
   EXPECT_EQ(ShownWindowPixel(window, 280, 16), RGB(192, 192, 192));
   EXPECT_EQ(ShownWindowPixel(window, 279, 7), RGB(255, 255, 255));
   EXPECT_EQ(ShownWindowPixel(window, 293, 19), RGB(0, 0, 0));
+
+  // Over a sizing edge or corner the pointer is the double arrow that says which way it sizes.
+  const struct {
+    CPoint screen;
+    plat::CursorShape shape;
+  } cursors[] = {{{398, 200}, plat::CursorShape::SizeWE},   {{250, 101}, plat::CursorShape::SizeNS},
+                 {{398, 298}, plat::CursorShape::SizeNWSE}, {{101, 298}, plat::CursorShape::SizeNESW},
+                 {kCaption, plat::CursorShape::Arrow}};
+  for (const auto& c : cursors) {
+    Headless().MoveMouse(c.screen);
+    PumpPending();
+    EXPECT_EQ(Headless().Cursor(), c.shape) << c.screen.x << "," << c.screen.y;
+  }
 }
 
 TEST_F(DesktopWindowTest, DraggingTheCaptionMovesTheWindowAndEscapePutsItBack) {

@@ -13,7 +13,9 @@
 
 namespace plat {
 
-enum class CursorShape { Arrow, Hand };
+// The arrow, the pointing hand, and the double arrows over sizing edges (west-east, north-south
+// and the two diagonals).
+enum class CursorShape { Arrow, Hand, SizeWE, SizeNS, SizeNWSE, SizeNESW };
 
 class Presenter {
  public:

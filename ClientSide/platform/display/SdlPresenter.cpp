@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 #include <climits>
+#include <iterator>
+#include <tuple>
 #include <string_view>
 
 #include "platform/core/CaseFold.h"
@@ -108,8 +110,7 @@ SdlPresenter::~SdlPresenter() {
   CheckThread();
   // The windows and cursors go before the video they belong to.
   m_windows.clear();
-  m_arrow.reset();
-  m_hand.reset();
+  for (auto& cursor : m_cursors) cursor.reset();
   StopVideo();
 }
 
@@ -272,10 +273,14 @@ void SdlPresenter::SetFullScreen(HWND window, bool fullScreen) {
 
 void SdlPresenter::SetCursor(CursorShape shape) {
   CheckThread();
-  auto& cursor = shape == CursorShape::Hand ? m_hand : m_arrow;
-  if (!cursor)
-    cursor.reset(SDL_CreateSystemCursor(shape == CursorShape::Hand ? SDL_SYSTEM_CURSOR_HAND
-                                                                   : SDL_SYSTEM_CURSOR_ARROW));
+  static constexpr SDL_SystemCursor kShapes[] = {SDL_SYSTEM_CURSOR_ARROW,  SDL_SYSTEM_CURSOR_HAND,
+                                                 SDL_SYSTEM_CURSOR_SIZEWE, SDL_SYSTEM_CURSOR_SIZENS,
+                                                 SDL_SYSTEM_CURSOR_SIZENWSE, SDL_SYSTEM_CURSOR_SIZENESW};
+  static_assert(std::size(kShapes) == std::tuple_size_v<decltype(m_cursors)>, "one SDL cursor per shape");
+  auto index = static_cast<size_t>(shape);
+  if (index >= m_cursors.size()) return;
+  auto& cursor = m_cursors[index];
+  if (!cursor) cursor.reset(SDL_CreateSystemCursor(kShapes[index]));
   if (cursor) SDL_SetCursor(cursor.get());
 }
 

@@ -6,6 +6,7 @@
 // creating thread.
 #include <SDL2/SDL.h>
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -95,8 +96,8 @@ class SdlPresenter final : public Presenter {
 
   // --- The following fields belong to the owner thread.
   std::vector<Shown> m_windows;
-  std::unique_ptr<SDL_Cursor, SdlCursorRelease> m_arrow;
-  std::unique_ptr<SDL_Cursor, SdlCursorRelease> m_hand;
+  // One per CursorShape, made on first use.
+  std::array<std::unique_ptr<SDL_Cursor, SdlCursorRelease>, 6> m_cursors;
 };
 
 }  // namespace plat

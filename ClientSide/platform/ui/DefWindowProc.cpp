@@ -37,6 +37,21 @@ LRESULT HitTest(HWND window, LPARAM lParam) {
   return NonClientHitTest(record->style, record->exStyle, record->rect.Size(), point);
 }
 
+// The double arrow over a sizing edge or corner, the arrow elsewhere outside the client area.
+LPCSTR NonClientCursor(LRESULT hit) {
+  switch (hit) {
+    case HTLEFT:
+    case HTRIGHT: return IDC_SIZEWE;
+    case HTTOP:
+    case HTBOTTOM: return IDC_SIZENS;
+    case HTTOPLEFT:
+    case HTBOTTOMRIGHT: return IDC_SIZENWSE;
+    case HTTOPRIGHT:
+    case HTBOTTOMLEFT: return IDC_SIZENESW;
+    default: return IDC_ARROW;
+  }
+}
+
 // The parent has the first say, then the class cursor of the window under the mouse (wParam)
 // shows in its client area and the arrow elsewhere.
 LRESULT SetCursorFor(HWND window, WPARAM wParam, LPARAM lParam) {
@@ -44,7 +59,7 @@ LRESULT SetCursorFor(HWND window, WPARAM wParam, LPARAM lParam) {
     if (SendMessageA(parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
   LRESULT hit = static_cast<short>(LOWORD(static_cast<uintptr_t>(lParam)));
   if (hit != HTCLIENT) {
-    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+    SetCursor(LoadCursorA(nullptr, NonClientCursor(hit)));
     return FALSE;
   }
   HCURSOR cursor = nullptr;
