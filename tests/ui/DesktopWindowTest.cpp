@@ -271,6 +271,15 @@ TEST_F(DesktopWindowTest, TheDesktopsCloseRequestIsWmClose) {
               ElementsAre("framed WM_SYSCOMMAND", "framed WM_CLOSE", "framed WM_DESTROY"));
   EXPECT_FALSE(IsWindow(window));
   EXPECT_FALSE(Headless().DesktopClose(window)) << "no longer shown";
+
+  // A window without a system menu shows no close box, and the desktop cannot close it either.
+  WindowGuard popup(MakeFramed(WS_POPUP | WS_CAPTION | WS_VISIBLE, "popup"));
+  PumpPending();
+  ClearLog();
+  ASSERT_TRUE(Headless().DesktopClose(popup));
+  PumpPending();
+  EXPECT_THAT(Sequence(TakeLog(), {WM_SYSCOMMAND, WM_CLOSE}), ElementsAre());
+  EXPECT_TRUE(IsWindow(popup));
 }
 
 TEST_F(DesktopWindowTest, TheDesktopShowsTheTextAsTitleAndSizesOnlySizingFrames) {

@@ -252,15 +252,24 @@ std::vector<MSG> CookWheel(const InputEvent& event) {
               static_cast<DWORD>(event.time), input.screen}};
 }
 
+bool HasSystemMenu(HWND window) {
+  WindowSystem& system = WindowSystem::Instance();
+  auto lock = system.Lock();
+  Window* record = system.Find(window);
+  return record && (record->style & WS_SYSMENU);
+}
+
 // What the desktop did to a top-level window. The window follows a move or a resize (the
-// presenter shows it there already) and repaints whole after a resize; a close request takes the
+// presenter shows it there already) and repaints whole after a resize. A close request takes the
 // close box's way, WM_SYSCOMMAND SC_CLOSE, posted so that it reaches the window from whichever
-// loop is running.
+// loop is running, also while a modal dialog has disabled it; a window without a system menu
+// (and so without a close box: a menu, a popup, a dialog that ends by its buttons, the video's
+// full-screen window) keeps to its own ways of ending.
 std::vector<MSG> CookDesktop(const InputEvent& event) {
   const ScreenInput& input = event.input;
   if (ForwardIfForeign(input.window, event)) return {};
   if (input.kind == InputKind::DesktopClose) {
-    PostMessageA(input.window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    if (HasSystemMenu(input.window)) PostMessageA(input.window, WM_SYSCOMMAND, SC_CLOSE, 0);
     return {};
   }
   CRect before;
