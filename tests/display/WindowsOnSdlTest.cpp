@@ -12,6 +12,7 @@
 
 #include "display/ChildRun.h"
 #include "display/InputScript.h"
+#include "display/OpenboxRun.h"
 #include "display/TestWindows.h"
 #include "display/XTestClient.h"
 #include "display/XvfbServer.h"
@@ -23,6 +24,7 @@
 namespace {
 
 constexpr char kChildVariable[] = "JOV_DISPLAY_TEST_CHILD";  // the video driver the child expects
+constexpr char kManagerVariable[] = "JOV_DISPLAY_TEST_WM";     // set: a window manager runs
 constexpr COLORREF kGreen = RGB(30, 200, 90);
 const CRect kWindowRect(200, 100, 264, 148);
 const CPoint kClientPoint(10, 20);
@@ -53,6 +55,28 @@ TEST(WindowsOnSdl, XvfbDisplay) {
                                                    {"WAYLAND_DISPLAY", std::nullopt},
                                                    {"SDL_VIDEODRIVER", std::nullopt}});
   ExpectChildPassed(child);
+  EXPECT_NE(child.output.find("[       OK ] WindowsOnSdlChild.AFramedWindowFollowsItsCaptionAndTheDesktop"),
+            std::string::npos)
+      << child.output;
+}
+
+// The same under a window manager, which reparents the window and carries out the moves and
+// resizes asked of it.
+TEST(WindowsOnSdl, XvfbDisplayWithOpenbox) {
+  if (displaytest::XvfbServer::Program().empty() || displaytest::OpenboxRun::Program().empty())
+    GTEST_SKIP() << "Xvfb or openbox is not installed (Debian packages xvfb, openbox)";
+  displaytest::XvfbServer server;
+  ASSERT_TRUE(server.Running()) << server.Error();
+  displaytest::OpenboxRun openbox(server.Display());
+  ASSERT_TRUE(openbox.Running()) << openbox.Error();
+  displaytest::ChildResult child = displaytest::RunSelf("WindowsOnSdlChild.AFramedWindowFollowsItsCaptionAndTheDesktop",
+                                                        {{kChildVariable, "x11"},
+                                                         {kManagerVariable, "openbox"},
+                                                         {"JOV_DISPLAY", std::nullopt},
+                                                         {"DISPLAY", server.Display()},
+                                                         {"WAYLAND_DISPLAY", std::nullopt},
+                                                         {"SDL_VIDEODRIVER", std::nullopt}});
+  EXPECT_EQ(child.status, 0) << child.output;
   EXPECT_NE(child.output.find("[       OK ] WindowsOnSdlChild.AFramedWindowFollowsItsCaptionAndTheDesktop"),
             std::string::npos)
       << child.output;
@@ -120,7 +144,8 @@ TEST(WindowsOnSdlChild, WindowPaintsAndTakesAClick) {
 
 // A framed window on X as a person and a window manager handle it: dragged by its caption with
 // real X input (the window moves along under the pointer), moved and sized by an X client as a
-// window manager does it, and closed by WM_DELETE_WINDOW, which destroys it by default.
+// window manager does it, and closed by WM_DELETE_WINDOW (Alt+F4 where a manager runs), which
+// destroys it by default.
 TEST(WindowsOnSdlChild, AFramedWindowFollowsItsCaptionAndTheDesktop) {
   const char* driver = std::getenv(kChildVariable);
   if (!driver || std::string(driver) != "x11") GTEST_SKIP() << "runs as a child of WindowsOnSdl.XvfbDisplay";
@@ -159,7 +184,16 @@ TEST(WindowsOnSdlChild, AFramedWindowFollowsItsCaptionAndTheDesktop) {
       [&] { return rectOf() == byX; },
       // The new part is painted and on the screen.
       [&] { return x.ScreenPixel(byX.right - 10, byX.bottom - 10) == kGreen; },
-      [&] { return x.RequestClose(xWindow), true; },
+      // A window manager closes the focused window on Alt+F4; without one the close request is
+      // sent as a window manager would send it.
+      [&] {
+        if (!std::getenv(kManagerVariable)) return x.RequestClose(xWindow), true;
+        x.Key("Alt_L", true);
+        x.Key("F4", true);
+        x.Key("F4", false);
+        x.Key("Alt_L", false);
+        return true;
+      },
   };
   steps.insert(steps.end(), after.begin(), after.end());
   displaytest::InputScript script(window, std::move(steps), [] { ReleaseCapture(); });

@@ -282,6 +282,25 @@ TEST_F(DesktopWindowTest, TheDesktopsCloseRequestIsWmClose) {
   EXPECT_TRUE(IsWindow(popup));
 }
 
+TEST_F(DesktopWindowTest, AltF4ClosesTheTopLevelWindowOfTheFocusAsTheCloseBoxDoes) {
+  WindowGuard window(MakeFramed());
+  HWND child = MakeWindow(WindowRecipe("child").Style(WS_CHILD | WS_VISIBLE).Rect(CRect(10, 10, 60, 60)).Parent(window));
+  WindowGuard popup(MakeFramed(WS_POPUP | WS_CAPTION | WS_VISIBLE, "popup"));
+  PumpPending();
+  // Without a system menu nothing closes.
+  SetFocus(popup);
+  Headless().Key(VK_F4, plat::KeyModifiers::Alt);
+  PumpPending();
+  EXPECT_TRUE(IsWindow(popup));
+  SetFocus(child);
+  ClearLog();
+  Headless().Key(VK_F4, plat::KeyModifiers::Alt);
+  PumpPending();
+  EXPECT_THAT(Sequence(TakeLog(), {WM_SYSCOMMAND, WM_CLOSE}), ElementsAre("framed WM_SYSCOMMAND", "framed WM_CLOSE"));
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_TRUE(IsWindow(popup));
+}
+
 TEST_F(DesktopWindowTest, TheDesktopShowsTheTextAsTitleAndSizesOnlySizingFrames) {
   WindowGuard window(MakeFramed());
   WindowGuard dialog(MakeFramed(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, "dialog"));

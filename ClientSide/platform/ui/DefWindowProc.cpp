@@ -188,6 +188,9 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       return 0;
     case WM_SYSKEYDOWN:
       if (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0) plat::KeyboardContextMenu(window);
+      // Alt+F4 closes the top-level window, as its close box does.
+      if (wParam == VK_F4 && (static_cast<uintptr_t>(lParam) & (1u << 29)))
+        if (HWND closable = plat::ClosableTopLevel(window)) PostMessageA(closable, WM_SYSCOMMAND, SC_CLOSE, 0);
       return 0;
     case WM_KEYUP:
     case WM_SYSKEYUP:

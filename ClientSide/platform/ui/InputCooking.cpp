@@ -252,13 +252,6 @@ std::vector<MSG> CookWheel(const InputEvent& event) {
               static_cast<DWORD>(event.time), input.screen}};
 }
 
-bool HasSystemMenu(HWND window) {
-  WindowSystem& system = WindowSystem::Instance();
-  auto lock = system.Lock();
-  Window* record = system.Find(window);
-  return record && (record->style & WS_SYSMENU);
-}
-
 // What the desktop did to a top-level window. The window follows a move or a resize (the
 // presenter shows it there already) and repaints whole after a resize. A close request takes the
 // close box's way, WM_SYSCOMMAND SC_CLOSE, posted so that it reaches the window from whichever
@@ -269,7 +262,7 @@ std::vector<MSG> CookDesktop(const InputEvent& event) {
   const ScreenInput& input = event.input;
   if (ForwardIfForeign(input.window, event)) return {};
   if (input.kind == InputKind::DesktopClose) {
-    if (HasSystemMenu(input.window)) PostMessageA(input.window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    if (HWND closable = ClosableTopLevel(input.window)) PostMessageA(closable, WM_SYSCOMMAND, SC_CLOSE, 0);
     return {};
   }
   CRect before;

@@ -182,6 +182,15 @@ CRect CloseBoxRect(DWORD style, DWORD exStyle, CSize windowSize) {
   return box;
 }
 
+HWND ClosableTopLevel(HWND window) {
+  WindowSystem& system = WindowSystem::Instance();
+  auto lock = system.Lock();
+  Window* record = system.Find(window);
+  if (!record || record->isDesktop) return nullptr;
+  Window& top = TopLevelOf(*record);
+  return (top.style & WS_SYSMENU) ? top.handle : nullptr;
+}
+
 void DrawNonClient(HWND window, CloseBoxLook box) {
   Frame frame;
   frame.box = box;

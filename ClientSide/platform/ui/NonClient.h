@@ -38,6 +38,11 @@ LRESULT NonClientHitTest(DWORD style, DWORD exStyle, CSize windowSize, CPoint po
 // The close box in window coordinates; empty for styles without one.
 CRect CloseBoxRect(DWORD style, DWORD exStyle, CSize windowSize);
 
+// The top-level window of `window` when it offers to be closed (it has a system menu), else
+// null: the desktop's close requests and Alt+F4 reach only such windows. Call without the window
+// system's lock.
+HWND ClosableTopLevel(HWND window);
+
 // Redraws the frame and caption of `window` on its own thread (elsewhere: nothing), in the
 // active or inactive colours as its top-level window is active or not, the close box as `box`.
 void DrawNonClient(HWND window, CloseBoxLook box = CloseBoxLook::Up);
