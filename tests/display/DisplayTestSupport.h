@@ -82,17 +82,20 @@ inline bool operator==(const ScreenInput& a, const ScreenInput& b) {
   return a.kind == b.kind && a.screen == b.screen && a.button == b.button &&
          a.virtualKey == b.virtualKey && a.character == b.character &&
          a.wheelDelta == b.wheelDelta && a.shift == b.shift && a.control == b.control &&
-         a.alt == b.alt;
+         a.alt == b.alt && a.window == b.window && a.placed == b.placed;
 }
 
 inline std::ostream& operator<<(std::ostream& out, const ScreenInput& input) {
-  static const char* const kKinds[] = {"MouseMove", "ButtonDown", "ButtonUp", "Wheel",
-                                       "KeyDown",   "KeyUp",      "Character"};
+  static const char* const kKinds[] = {"MouseMove", "ButtonDown", "ButtonUp",      "Wheel",
+                                       "KeyDown",   "KeyUp",      "Character",     "DesktopPlaced",
+                                       "DesktopClose"};
   out << kKinds[static_cast<int>(input.kind)] << "{(" << input.screen.x << "," << input.screen.y
       << ") button " << static_cast<int>(input.button) << " vk 0x" << std::hex << input.virtualKey
       << " char 0x" << static_cast<uint32_t>(input.character) << std::dec << " wheel "
       << input.wheelDelta << (input.shift ? " shift" : "") << (input.control ? " ctrl" : "")
-      << (input.alt ? " alt" : "") << "}";
+      << (input.alt ? " alt" : "") << " window " << input.window << " placed ("
+      << input.placed.left << "," << input.placed.top << ")-(" << input.placed.right << ","
+      << input.placed.bottom << ")}";
   return out;
 }
 

@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -180,6 +181,47 @@ TEST_F(SdlOnXvfb, KeysTravelFromXToScreenInput) {
   EXPECT_EQ(typed->character, U'a');
 }
 
+TEST_F(SdlOnXvfb, TheWindowManagersMovesResizesAndClosesBecomeDesktopInput) {
+  ShowTestWindow();
+  const unsigned long x = displaytest::XTestClient::XWindowOf(m_presenter->SdlWindow(m_window));
+  ASSERT_NE(x, 0u);
+  m_presenter->SetWindowTitle(m_window, "Clip - Player");
+  EXPECT_TRUE(displaytest::PumpUntil(*m_presenter, [&] { return m_x->WindowName(x) == "Clip - Player"; }));
+  EXPECT_TRUE(m_x->SizeFixed(x));
+  m_presenter->SetWindowResizable(m_window, true);
+  m_presenter->PumpInput(0);
+  EXPECT_FALSE(m_x->SizeFixed(x)) << "a sizing frame lets the window manager resize it";
+
+  // A move the window system asked for is not handed back; what X did to the window is, with
+  // the rectangle it has now.
+  m_sink.Clear();
+  m_presenter->MoveWindow(m_window, CRect(220, 120, 284, 168));
+  const CRect byX(300, 200, 400, 260);
+  m_x->MoveResizeWindow(x, byX);
+  ASSERT_TRUE(displaytest::PumpUntil(*m_presenter, [&] {
+    auto placed = displaytest::FirstOf(m_sink.Inputs(), InputKind::DesktopPlaced);
+    return placed && placed->placed == byX;
+  })) << "the X move never arrived";
+  for (const ScreenInput& input : m_sink.Inputs()) {
+    if (input.kind != InputKind::DesktopPlaced) continue;
+    EXPECT_EQ(input.window, m_window);
+    EXPECT_EQ(input.placed, byX) << "only the X move is handed on";
+  }
+  // A click there is at the new place.
+  m_sink.Clear();
+  PointerTo(CPoint(310, 210));
+  m_x->Button(1, true);
+  m_x->Button(1, false);
+  ASSERT_TRUE(displaytest::PumpUntil(*m_presenter, [&] { return Recorded(InputKind::ButtonUp); }));
+  EXPECT_EQ(displaytest::FirstOf(m_sink.Inputs(), InputKind::ButtonDown)->screen, CPoint(310, 210));
+
+  m_sink.Clear();
+  m_x->RequestClose(x);
+  ASSERT_TRUE(displaytest::PumpUntil(*m_presenter, [&] { return Recorded(InputKind::DesktopClose); }))
+      << "the close request never arrived";
+  EXPECT_EQ(displaytest::FirstOf(m_sink.Inputs(), InputKind::DesktopClose)->window, m_window);
+}
+
 TEST_F(SdlOnXvfb, CursorShapesAreSdlSystemCursors) {
   ShowTestWindow();
   m_presenter->SetCursor(plat::CursorShape::Hand);
@@ -190,6 +232,17 @@ TEST_F(SdlOnXvfb, CursorShapesAreSdlSystemCursors) {
   EXPECT_NE(hand, SDL_GetDefaultCursor());
   m_presenter->SetCursor(plat::CursorShape::Hand);
   EXPECT_EQ(SDL_GetCursor(), hand);
+  // The sizing arrows are cursors of their own, each made once.
+  std::vector<SDL_Cursor*> seen = {hand, arrow};
+  for (plat::CursorShape shape : {plat::CursorShape::SizeWE, plat::CursorShape::SizeNS, plat::CursorShape::SizeNWSE,
+                                  plat::CursorShape::SizeNESW}) {
+    m_presenter->SetCursor(shape);
+    SDL_Cursor* cursor = SDL_GetCursor();
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), cursor), 0) << static_cast<int>(shape);
+    seen.push_back(cursor);
+    m_presenter->SetCursor(shape);
+    EXPECT_EQ(SDL_GetCursor(), cursor);
+  }
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TestWindows::~TestWindows() {
   PumpPending();
 }
 
-HWND TestWindows::Create(const CRect& screenRect, COLORREF color, HCURSOR cursor) {
+HWND TestWindows::Create(const CRect& screenRect, COLORREF color, HCURSOR cursor, DWORD style) {
   // One class per cursor shape: the class cursor is what WM_SETCURSOR shows by default.
   std::string name = std::string(kClassName) + (cursor ? "Cursor" : "");
   WNDCLASSA windowClass{};
@@ -62,7 +62,7 @@ HWND TestWindows::Create(const CRect& screenRect, COLORREF color, HCURSOR cursor
   windowClass.lpszClassName = name.c_str();
   RegisterClassA(&windowClass);  // 0 once registered, which is fine
   HWND window =
-      CreateWindowExA(0, name.c_str(), "", WS_POPUP, screenRect.left, screenRect.top,
+      CreateWindowExA(0, name.c_str(), "", style, screenRect.left, screenRect.top,
                       screenRect.Width(), screenRect.Height(), nullptr, nullptr, nullptr, nullptr);
   if (!window) return nullptr;
   SetWindowLongPtr(window, GWLP_USERDATA, static_cast<LONG_PTR>(color));

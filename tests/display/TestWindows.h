@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ui/MessageApi.h"
+#include "platform/ui/WindowStyles.h"
 
 namespace displaytest {
 
@@ -23,9 +24,9 @@ class TestWindows {
   TestWindows(const TestWindows&) = delete;
   TestWindows& operator=(const TestWindows&) = delete;
 
-  // A visible WS_POPUP window at `screenRect` that fills its client area with `color`, with
-  // the class cursor `cursor` (null: the arrow).
-  HWND Create(const CRect& screenRect, COLORREF color, HCURSOR cursor = nullptr);
+  // A visible window at `screenRect` (a WS_POPUP unless `style` says more) that fills its client
+  // area with `color`, with the class cursor `cursor` (null: the arrow).
+  HWND Create(const CRect& screenRect, COLORREF color, HCURSOR cursor = nullptr, DWORD style = WS_POPUP);
 
   // Dispatches the calling thread's messages until `done` holds (checked after each one and
   // whenever the queue is empty); false when the watchdog ran out first.

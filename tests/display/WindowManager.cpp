@@ -6,12 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
-#include <cstdlib>
-#include <sstream>
 #include <thread>
 
 #include "display/XTestClient.h"
+#include "display/XvfbServer.h"
 
 namespace displaytest {
 namespace {
@@ -21,16 +21,7 @@ constexpr auto kStartTimeout = std::chrono::seconds(20);
 
 }  // namespace
 
-std::string WindowManager::Program() {
-  const char* path = std::getenv("PATH");
-  std::stringstream folders(path ? path : "/usr/bin:/bin");
-  std::string folder;
-  while (std::getline(folders, folder, ':')) {
-    std::string candidate = (folder.empty() ? "." : folder) + "/openbox";
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return "";
-}
+std::string WindowManager::Program() { return ProgramOnPath("openbox"); }
 
 WindowManager::WindowManager(const std::string& display) {
   const std::string program = Program();
@@ -76,7 +67,8 @@ WindowManager::~WindowManager() {
   if (m_pid <= 0) return;
   kill(m_pid, SIGTERM);
   int status = 0;
-  waitpid(m_pid, &status, 0);
+  while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+  }
 }
 
 }  // namespace displaytest

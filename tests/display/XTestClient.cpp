@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <SDL2/SDL_syswm.h>
 #include <X11/extensions/XTest.h>
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
@@ -152,6 +153,45 @@ bool XTestClient::WriteScreenPng(const CRect& area, const std::string& path) {
   }
   cairo_surface_mark_dirty(surface.get());
   return cairo_surface_write_to_png(surface.get(), path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace displaytest
+
+namespace displaytest {
+
+std::string XTestClient::WindowName(unsigned long window) {
+  char* name = nullptr;
+  if (!XFetchName(m_connection->display, window, &name) || !name) return std::string();
+  std::string text(name);
+  XFree(name);
+  return text;
+}
+
+bool XTestClient::SizeFixed(unsigned long window) {
+  XSizeHints hints{};
+  long supplied = 0;
+  if (!XGetWMNormalHints(m_connection->display, window, &hints, &supplied)) return false;
+  return (hints.flags & PMinSize) && (hints.flags & PMaxSize) && hints.min_width == hints.max_width &&
+         hints.min_height == hints.max_height;
+}
+
+void XTestClient::MoveResizeWindow(unsigned long window, const CRect& rect) {
+  XMoveResizeWindow(m_connection->display, window, rect.left, rect.top, static_cast<unsigned>(rect.Width()),
+                    static_cast<unsigned>(rect.Height()));
+  XSync(m_connection->display, False);
+}
+
+void XTestClient::RequestClose(unsigned long window) {
+  Display* display = m_connection->display;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XSync(display, False);
 }
 
 }  // namespace displaytest

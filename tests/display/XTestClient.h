@@ -53,6 +53,14 @@ class XTestClient {
   // when the pixels cannot be read or the file cannot be written.
   bool WriteScreenPng(const CRect& area, const std::string& path);
 
+  // What a window manager does and reads, on an X window (XWindowOf gives that of an SDL window).
+  std::string WindowName(unsigned long window);
+  // The size hints fix the size (minimum = maximum), so a window manager cannot resize it.
+  bool SizeFixed(unsigned long window);
+  void MoveResizeWindow(unsigned long window, const CRect& rect);
+  // The WM_DELETE_WINDOW message a window manager's close button sends.
+  void RequestClose(unsigned long window);
+
  private:
   struct Connection;
   std::unique_ptr<Connection> m_connection;

@@ -24,16 +24,18 @@ constexpr int kDisplayFd = 3;
 
 }  // namespace
 
-std::string XvfbServer::Program() {
+std::string ProgramOnPath(const std::string& name) {
   const char* path = std::getenv("PATH");
   std::stringstream folders(path ? path : "/usr/bin:/bin");
   std::string folder;
   while (std::getline(folders, folder, ':')) {
-    std::string candidate = (folder.empty() ? "." : folder) + "/Xvfb";
+    std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
     if (access(candidate.c_str(), X_OK) == 0) return candidate;
   }
   return "";
 }
+
+std::string XvfbServer::Program() { return ProgramOnPath("Xvfb"); }
 
 XvfbServer::XvfbServer() {
   std::string program = Program();

@@ -8,6 +8,9 @@
 
 namespace displaytest {
 
+// The path of `name` on PATH, or "" when it is not installed.
+std::string ProgramOnPath(const std::string& name);
+
 class XvfbServer {
  public:
   // The path of the Xvfb program on PATH, or "" when it is not installed.

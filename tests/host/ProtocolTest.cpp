@@ -6,7 +6,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -14,6 +16,8 @@
 #include "core/CoreTestSupport.h"
 #include "host/HostTestControl.h"
 #include "host/jovplayer/Player.h"
+#include "platform/display/PresenterTable.h"
+#include "platform/ui/WindowApi.h"
 #include "support/TestSandbox.h"
 
 namespace {
@@ -30,8 +34,10 @@ class ProtocolTest : public coretest::WatchedTest {
   void SetUp() override { hosttest::RegisterTestControl(); }
   void TearDown() override { hosttest::RevokeTestControl(); }
 
-  // Runs the container with these request lines on its input, which then ends.
-  static Outcome Run(std::vector<std::string> requests, jovplayer::PlayerOptions options = {}) {
+  // Runs the container with these request lines on its input, which then ends; with a `user`, the
+  // input stays open and the user acts on another thread while the container runs.
+  static Outcome Run(std::vector<std::string> requests, jovplayer::PlayerOptions options = {},
+                     const std::function<void()>& user = nullptr) {
     options.headless = true;
     options.ipc = true;
     int input[2];
@@ -39,10 +45,14 @@ class ProtocolTest : public coretest::WatchedTest {
     std::string text;
     for (const std::string& request : requests) text += request + "\n";
     EXPECT_EQ(write(input[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    close(input[1]);
+    if (!user) close(input[1]);
+    std::thread acting;
+    if (user) acting = std::thread(user);
     std::FILE* output = std::tmpfile();
     Outcome outcome;
     outcome.status = jovplayer::RunPlayer(options, hosttest::TestClass(), input[0], output);
+    if (acting.joinable()) acting.join();
+    if (user) close(input[1]);
     close(input[0]);
     std::rewind(output);
     char line[65536];
@@ -152,6 +162,51 @@ TEST_F(ProtocolTest, TheEndOfInputEndsAnOpenModalLoopAndQuitsWithZero) {
   EXPECT_EQ(outcome.status, 0);
   ASSERT_EQ(outcome.lines.size(), 1u);
   EXPECT_EQ(outcome.lines[0]["request_id"], 1);
+}
+
+// The container's shown window, once it is there (null when it never comes).
+HWND ContainerWindowShown() {
+  for (int attempt = 0; attempt < 2000; ++attempt) {
+    for (HWND top = GetWindow(GetDesktopWindow(), GW_CHILD); top; top = GetWindow(top, GW_HWNDNEXT)) {
+      char title[32] = {};
+      GetWindowTextA(top, title, sizeof title);
+      if (IsWindowVisible(top) && std::string(title) == "jovplayer") return top;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return nullptr;
+}
+
+TEST_F(ProtocolTest, ClosingTheWindowEndsTheRunAsQuitDoes) {
+  const Outcome quit = Run({Request(1, {"host", "quit"})});
+  ASSERT_EQ(quit.status, 0);
+  ASSERT_EQ(quit.lines.size(), 1u);
+  struct Case {
+    const char* what;
+    std::function<void(HWND)> close;
+  };
+  const Case cases[] = {
+      {"the desktop asks", [](HWND window) { EXPECT_TRUE(plat::CurrentHeadlessPresenter()->DesktopClose(window)); }},
+      {"a click on the close box",
+       [](HWND window) {
+         RECT rect{};
+         GetWindowRect(window, &rect);
+         // The box's middle: 8 pixels in from the sizing frame and the margin, 9 down.
+         plat::CurrentHeadlessPresenter()->Click(CPoint(rect.right - 4 - 2 - 8, rect.top + 4 + 2 + 7),
+                                                 plat::MouseButton::Left);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome closed = Run({}, {}, [&] {
+      HWND window = ContainerWindowShown();
+      ASSERT_TRUE(window) << "the container's window never showed";
+      c.close(window);
+    });
+    EXPECT_EQ(closed.status, 0);
+    // The same lines as the quit's, but for the quit request's own reply.
+    EXPECT_EQ(closed.lines, std::vector<json>(quit.lines.begin(), quit.lines.end() - 1));
+  }
 }
 
 TEST_F(ProtocolTest, HostInputReachesTheControlBeforeTheReply) {

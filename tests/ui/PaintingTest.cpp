@@ -318,7 +318,7 @@ TEST_F(PaintingTest, AWindowDcOfAnotherThreadDrawsAndReachesTheScreen) {
 }
 
 TEST_F(PaintingTest, TheLayerDrawsFramesAndCaptionsInTheActiveOrInactiveColours) {
-  WindowGuard dialog(MakeWindow(WindowRecipe("dialog").Style(WS_POPUP | WS_CAPTION | WS_VISIBLE)
+  WindowGuard dialog(MakeWindow(WindowRecipe("dialog").Style(WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_VISIBLE)
                                     .ExStyle(WS_EX_DLGMODALFRAME).Rect(CRect(10, 10, 210, 118))));
   PumpPending();
   ASSERT_EQ(GetActiveWindow(), dialog.get());
@@ -327,9 +327,15 @@ TEST_F(PaintingTest, TheLayerDrawsFramesAndCaptionsInTheActiveOrInactiveColours)
   EXPECT_EQ(ShownWindowPixel(dialog, 1, 1), kWhite);
   EXPECT_EQ(ShownWindowPixel(dialog, 150, 10), RGB(0, 0, 128));
   EXPECT_EQ(ShownWindowPixel(dialog, 150, 21), RGB(192, 192, 192));
-  WindowGuard other(MakeWindow(WindowRecipe("other").Rect(CRect(300, 300, 320, 320))));
+  // Another top-level window, wider than the caption's text, takes the activation: the whole bar
+  // turns grey (the other window's pixels are its own, not cut from the dialog's), and the
+  // whole bar turns blue again when the dialog is active again.
+  WindowGuard other(MakeWindow(WindowRecipe("other").Rect(CRect(300, 300, 460, 360))));
   PumpPending();
-  EXPECT_EQ(ShownWindowPixel(dialog, 150, 10), RGB(128, 128, 128));
+  for (int x : {60, 100, 159, 160, 195}) EXPECT_EQ(ShownWindowPixel(dialog, x, 10), RGB(128, 128, 128)) << x;
+  SetActiveWindow(dialog);
+  PumpPending();
+  for (int x : {60, 100, 159, 160, 195}) EXPECT_EQ(ShownWindowPixel(dialog, x, 10), RGB(0, 0, 128)) << x;
 }
 
 }  // namespace

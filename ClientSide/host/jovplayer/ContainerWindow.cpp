@@ -115,7 +115,8 @@ LRESULT ContainerWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_CLOSE:
-      PostQuitMessage(0);
+      // The window stays until the run winds down; the quit path tears it down with the rest.
+      if (m_callbacks.closed) m_callbacks.closed();
       return 0;
     case WM_JOV_REQUEST:
       if (m_callbacks.request) m_callbacks.request();

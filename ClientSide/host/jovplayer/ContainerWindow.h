@@ -1,5 +1,6 @@
 #pragma once
-// The container's top-level window: the control sits in its client area and follows its size;
+// The container's top-level window, which the user can move, resize and close (the close ends the
+// run as the quit request does): the control sits in its client area and follows its size;
 // it receives the requests the standard-input thread posts (also while a modal loop of the
 // control runs, since posted messages flow through every nested loop) and the quit timer. Made,
 // used and destroyed on the UI thread; the window posts are the only thing other threads do.
@@ -21,6 +22,7 @@ struct ContainerCallbacks {
   std::function<void(const CSize&)> sized;  // the client area has a new size
   std::function<void()> request;            // WM_JOV_REQUEST
   std::function<void()> retry;              // kRequestRetryTimer
+  std::function<void()> closed;             // WM_CLOSE: its close box or the desktop ends the run
 };
 
 class ContainerWindow {

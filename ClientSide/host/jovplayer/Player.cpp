@@ -123,6 +123,13 @@ int RunPlayer(const PlayerOptions& options, const HostedClass& hosted, int input
   callbacks.retry = [&] {
     if (handler) handler->OnRetry();
   };
+  // Without requests to serve there is only the loop to end.
+  callbacks.closed = [&] {
+    if (handler)
+      handler->Quit();
+    else
+      PostQuitMessage(0);
+  };
   if (!window.Create(size, "jovplayer", callbacks)) {
     std::fprintf(stderr, "jovplayer: the container's window cannot be created\n");
     return kExitNoControl;

@@ -52,11 +52,15 @@ void RequestHandler::OnRequestPosted() {
   if (!line) return;
   // The end of the requests ends the run, and every modal loop that is open with it.
   if (line->empty()) {
-    m_quitting = true;
-    PostQuitMessage(0);
+    Quit();
   } else {
     Serve(*line);
   }
+}
+
+void RequestHandler::Quit() {
+  m_quitting = true;
+  PostQuitMessage(0);
 }
 
 void RequestHandler::OnRetry() {
@@ -185,8 +189,7 @@ CommandResult RequestHandler::RunHost(const nlohmann::json& command) {
   }
   if (what == "quit") {
     if (!HasArgs(command, 2, 0)) return Fail("wrong arguments: [\"host\", \"quit\"]");
-    m_quitting = true;
-    PostQuitMessage(0);
+    Quit();
     return CommandResult{true, {}};
   }
   return Fail("unknown command host " + what);

@@ -41,6 +41,9 @@ class RequestHandler {
   void Serve(const std::string& line);
   // Runs one command (the "command" array).
   CommandResult Run(const nlohmann::json& command);
+  // Ends the run: the message loops quit and the requests still to come are not served. For the
+  // quit request, the end of the requests and a close of the container's window alike.
+  void Quit();
 
  private:
   CommandResult RunHost(const nlohmann::json& command);

@@ -206,6 +206,57 @@ void HeadlessPresenter::SetCursor(CursorShape shape) {
   m_cursor = shape;
 }
 
+void HeadlessPresenter::SetWindowTitle(HWND window, const std::string& title) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (Shown* shown = FindLocked(window)) shown->title = title;
+}
+
+void HeadlessPresenter::SetWindowResizable(HWND window, bool resizable) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (Shown* shown = FindLocked(window)) shown->resizable = resizable;
+}
+
+std::string HeadlessPresenter::Title(HWND window) const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  const Shown* shown = FindLocked(window);
+  return shown ? shown->title : std::string();
+}
+
+bool HeadlessPresenter::Resizable(HWND window) const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  const Shown* shown = FindLocked(window);
+  return shown && shown->resizable;
+}
+
+BOOL HeadlessPresenter::DesktopPlace(HWND window, const CRect& rect) {
+  if (rect.IsRectEmpty()) return FALSE;
+  ScreenInput input;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Shown* shown = FindLocked(window);
+    if (!shown || shown->fullScreen) return FALSE;
+    shown->rect = rect;
+    ResizePresentedLocked(*shown);
+  }
+  input.kind = InputKind::DesktopPlaced;
+  input.window = window;
+  input.placed = rect;
+  Deliver({input});
+  return TRUE;
+}
+
+BOOL HeadlessPresenter::DesktopClose(HWND window) {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!FindLocked(window)) return FALSE;
+  }
+  ScreenInput input;
+  input.kind = InputKind::DesktopClose;
+  input.window = window;
+  Deliver({input});
+  return TRUE;
+}
+
 std::shared_ptr<Surface> HeadlessPresenter::Snapshot(HWND window) const {
   CatchUp();
   std::lock_guard<std::mutex> lock(m_mutex);

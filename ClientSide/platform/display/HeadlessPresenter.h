@@ -42,6 +42,8 @@ class HeadlessPresenter final : public Presenter {
   void Present(HWND window, const CRect& dirty) override;
   void SetFullScreen(HWND window, bool fullScreen) override;
   void SetCursor(CursorShape shape) override;
+  void SetWindowTitle(HWND window, const std::string& title) override;
+  void SetWindowResizable(HWND window, bool resizable) override;
   void PumpInput(unsigned) override {}
   void WakeInput() override {}
   bool WaitsForInputHere() const override { return false; }
@@ -65,6 +67,9 @@ class HeadlessPresenter final : public Presenter {
   CPoint MousePosition() const;
   // The window last given the keyboard by FocusWindow (null before any).
   HWND FocusedWindow() const;
+  // What the desktop shows as the window's title, and whether it lets the user resize it.
+  std::string Title(HWND window) const;
+  bool Resizable(HWND window) const;
 
   // Injected input, as a user at the screen would give it. Buttons and keys act where the
   // pointer is; each returns FALSE, delivering nothing, for a value no device could produce.
@@ -80,11 +85,19 @@ class HeadlessPresenter final : public Presenter {
   // One Character input per code point of UTF-8 `text`; FALSE for text that is not UTF-8.
   BOOL Type(std::string_view text);
 
+  // What a window manager does to a shown window: moves and sizes it to `rect` on the screen
+  // (the screen shows it there at once), or asks it to close. FALSE, delivering nothing, for a
+  // window that is not shown, one that is full screen (placing) or an empty rectangle.
+  BOOL DesktopPlace(HWND window, const CRect& rect);
+  BOOL DesktopClose(HWND window);
+
  private:
   struct Shown {
     HWND window = nullptr;
     CRect rect;  // from the last ShowWindow or MoveWindow
     bool fullScreen = false;
+    std::string title;
+    bool resizable = false;
     std::shared_ptr<Surface> surface;    // the window system's, guarded by its own mutex
     std::shared_ptr<Surface> presented;  // what the screen shows of it, but for `unread`
     // The rectangles presented since the picture was last read, in surface coordinates: copied

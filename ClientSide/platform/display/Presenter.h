@@ -1,7 +1,9 @@
 #pragma once
 // The seam between the window system and what shows it. The window system calls a presenter on
 // its UI thread to show, move, update and hide top-level windows; the presenter turns what the
-// user does into the window system's input (see ScreenInput.h). One presenter per process,
+// user does, and what the desktop does to the windows, into the window system's input (see
+// ScreenInput.h). A move or resize the desktop made is the presenter's already: the window
+// system follows it without a MoveWindow back. One presenter per process,
 // picked from a table by JOV_DISPLAY (headless or sdl).
 #include <memory>
 #include <string>
@@ -11,7 +13,9 @@
 
 namespace plat {
 
-enum class CursorShape { Arrow, Hand };
+// The arrow, the pointing hand, and the double arrows over sizing edges (west-east, north-south
+// and the two diagonals).
+enum class CursorShape { Arrow, Hand, SizeWE, SizeNS, SizeNWSE, SizeNESW };
 
 class Presenter {
  public:
@@ -38,6 +42,11 @@ class Presenter {
   // rectangle of the last MoveWindow is where it goes back to.
   virtual void SetFullScreen(HWND window, bool fullScreen) = 0;
   virtual void SetCursor(CursorShape shape) = 0;
+  // The title the desktop shows for a shown top-level window: its text (UTF-8).
+  virtual void SetWindowTitle(HWND window, const std::string& title) = 0;
+  // Whether the desktop may resize a shown top-level window (the layer's has a sizing frame).
+  // Where it does, the presenter hands the new rectangle in as DesktopPlaced input.
+  virtual void SetWindowResizable(HWND window, bool resizable) = 0;
 
   // Waits for user input for at most `timeoutMs` and delivers what came; presenters without
   // their own input source return at once. Called by the UI thread's message loop.

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cassert>
 #include <climits>
+#include <iterator>
+#include <tuple>
 #include <string_view>
 
 #include "platform/core/CaseFold.h"
 #include "platform/display/SdlInput.h"
+#include "platform/display/SdlX11Drag.h"
 
 namespace plat {
 namespace {
@@ -100,14 +103,14 @@ SdlPresenter::SdlPresenter(ScreenInputSink sink, CSize screen, Uint32 wakeEvent)
     : m_sink(std::move(sink)),
       m_screen(screen),
       m_wakeEvent(wakeEvent),
-      m_owner(std::this_thread::get_id()) {}
+      m_owner(std::this_thread::get_id()),
+      m_x11Drags(WatchX11Drags()) {}
 
 SdlPresenter::~SdlPresenter() {
   CheckThread();
   // The windows and cursors go before the video they belong to.
   m_windows.clear();
-  m_arrow.reset();
-  m_hand.reset();
+  for (auto& cursor : m_cursors) cursor.reset();
   StopVideo();
 }
 
@@ -287,11 +290,42 @@ void SdlPresenter::SetFullScreen(HWND window, bool fullScreen) {
 
 void SdlPresenter::SetCursor(CursorShape shape) {
   CheckThread();
-  auto& cursor = shape == CursorShape::Hand ? m_hand : m_arrow;
-  if (!cursor)
-    cursor.reset(SDL_CreateSystemCursor(shape == CursorShape::Hand ? SDL_SYSTEM_CURSOR_HAND
-                                                                   : SDL_SYSTEM_CURSOR_ARROW));
+  static constexpr SDL_SystemCursor kShapes[] = {SDL_SYSTEM_CURSOR_ARROW,  SDL_SYSTEM_CURSOR_HAND,
+                                                 SDL_SYSTEM_CURSOR_SIZEWE, SDL_SYSTEM_CURSOR_SIZENS,
+                                                 SDL_SYSTEM_CURSOR_SIZENWSE, SDL_SYSTEM_CURSOR_SIZENESW};
+  static_assert(std::size(kShapes) == std::tuple_size_v<decltype(m_cursors)>, "one SDL cursor per shape");
+  auto index = static_cast<size_t>(shape);
+  if (index >= m_cursors.size()) return;
+  auto& cursor = m_cursors[index];
+  if (!cursor) cursor.reset(SDL_CreateSystemCursor(kShapes[index]));
   if (cursor) SDL_SetCursor(cursor.get());
+}
+
+void SdlPresenter::SetWindowTitle(HWND window, const std::string& title) {
+  CheckThread();
+  if (Shown* shown = Find(window)) SDL_SetWindowTitle(shown->sdl.get(), title.c_str());
+}
+
+void SdlPresenter::SetWindowResizable(HWND window, bool resizable) {
+  CheckThread();
+  if (Shown* shown = Find(window)) SDL_SetWindowResizable(shown->sdl.get(), resizable ? SDL_TRUE : SDL_FALSE);
+}
+
+void SdlPresenter::FollowDesktop(Shown& shown) {
+  if (shown.fullScreen) return;
+  int x = 0, y = 0, width = 0, height = 0;
+  SDL_GetWindowPosition(shown.sdl.get(), &x, &y);
+  SDL_GetWindowSize(shown.sdl.get(), &width, &height);
+  CRect now(x, y, x + width, y + height);
+  // Events that were queued before a later move or resize of ours read the newest state, which
+  // is ours again: nothing to hand on.
+  if (now == shown.rect || now.IsRectEmpty()) return;
+  shown.rect = now;
+  ScreenInput input;
+  input.kind = InputKind::DesktopPlaced;
+  input.window = shown.window;
+  input.placed = now;
+  m_sink(input);
 }
 
 void SdlPresenter::PumpInput(unsigned timeoutMs) {
@@ -340,6 +374,14 @@ void SdlPresenter::Dispatch(const SDL_Event& event) {
       activation.window = gained ? shown->window : nullptr;
       m_sink(activation);
     }
+    if (event.window.event == SDL_WINDOWEVENT_MOVED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+      FollowDesktop(*shown);
+    if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+      ScreenInput input;
+      input.kind = InputKind::DesktopClose;
+      input.window = shown->window;
+      m_sink(input);
+    }
     return;
   }
   // Mouse input means nothing without the window it happened in; keys and text go to whichever
@@ -350,6 +392,20 @@ void SdlPresenter::Dispatch(const SDL_Event& event) {
   if (event.type == SDL_MOUSEBUTTONDOWN) m_keyboardElsewhere = false;
   CPoint origin;
   if (shown) origin = shown->fullScreen ? CPoint(0, 0) : shown->rect.TopLeft();
+  // While a button drags, the window itself may move under the pointer (a caption drag): X's own
+  // motion events say where the pointer is, and SDL's, relative to the window, are left out.
+  CPoint dragged;
+  if (m_x11Drags && X11DragPoint(event, dragged)) {
+    ScreenInput input;
+    input.screen = dragged;
+    SDL_Keymod mod = SDL_GetModState();
+    input.shift = (mod & KMOD_SHIFT) != 0;
+    input.control = (mod & KMOD_CTRL) != 0;
+    input.alt = (mod & KMOD_ALT) != 0;
+    m_sink(input);
+    return;
+  }
+  if (m_x11Drags && event.type == SDL_MOUSEMOTION && event.motion.state != 0) return;
   for (const ScreenInput& input : TranslateSdlEvent(event, origin)) m_sink(input);
 }
 

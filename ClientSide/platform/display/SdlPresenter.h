@@ -1,10 +1,12 @@
 #pragma once
 // The presenter on a real display through SDL2: each shown top-level window is an undecorated SDL
-// window that it owns, showing the window's surface as presented; SDL's input becomes screen
-// input. SDL is not thread-safe: all but WakeInput, WaitsForInputHere and ScreenSize belong to the
+// window that it owns (the layer draws its own caption and frame), titled with the window's
+// text, showing the window's surface as presented; SDL's input becomes screen input, and the
+// window manager's moves, resizes and close requests become desktop input. SDL is not thread-safe: all but WakeInput, WaitsForInputHere and ScreenSize belong to the
 // creating thread.
 #include <SDL2/SDL.h>
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -41,6 +43,8 @@ class SdlPresenter final : public Presenter {
   // carries out: an X server without one leaves the window where it is.
   void SetFullScreen(HWND window, bool fullScreen) override;
   void SetCursor(CursorShape shape) override;
+  void SetWindowTitle(HWND window, const std::string& title) override;
+  void SetWindowResizable(HWND window, bool resizable) override;
   void PumpInput(unsigned timeoutMs) override;
   void WakeInput() override;
   // True on the thread the presenter belongs to, the only one that may pump SDL's events.
@@ -79,12 +83,16 @@ class SdlPresenter final : public Presenter {
   // Clears SDL's picture of the window, copies all of it and shows it: after a new or resized
   // picture.
   void Redraw(Shown& shown);
+  // After SDL says the window moved or changed size: where SDL has it now, handed on when that is
+  // not where the window system put it (SDL also reports the moves and sizes asked of it).
+  void FollowDesktop(Shown& shown);
   void Dispatch(const SDL_Event& event);
 
   const ScreenInputSink m_sink;
   const CSize m_screen;
   const Uint32 m_wakeEvent;  // the SDL event type WakeInput pushes
   const std::thread::id m_owner;
+  const bool m_x11Drags;  // drags are followed through X's motion events (SdlX11Drag.h)
   // Set from the push of a wake event until PumpInput takes it, so a busy poster cannot fill
   // SDL's queue with wake-ups. Any thread.
   std::atomic<bool> m_wakePending{false};
@@ -94,8 +102,8 @@ class SdlPresenter final : public Presenter {
   HWND m_focused = nullptr;  // the window of the last FocusWindow
   // The desktop gave the keyboard to another program's window, and none of ours has had it since.
   bool m_keyboardElsewhere = false;
-  std::unique_ptr<SDL_Cursor, SdlCursorRelease> m_arrow;
-  std::unique_ptr<SDL_Cursor, SdlCursorRelease> m_hand;
+  // One per CursorShape, made on first use.
+  std::array<std::unique_ptr<SDL_Cursor, SdlCursorRelease>, 6> m_cursors;
 };
 
 }  // namespace plat

@@ -12,8 +12,13 @@
 namespace plat {
 namespace {
 
-constexpr WORD kArrowId = 32512;
-constexpr WORD kHandId = 32649;
+struct SystemShape {
+  WORD id;
+  CursorShape shape;
+};
+constexpr SystemShape kSystemShapes[] = {{32512, CursorShape::Arrow},  {32649, CursorShape::Hand},
+                                         {32642, CursorShape::SizeNWSE}, {32643, CursorShape::SizeNESW},
+                                         {32644, CursorShape::SizeWE},   {32645, CursorShape::SizeNS}};
 constexpr uintptr_t kFirstHandle = 0x20010;
 
 struct CursorObject {
@@ -59,9 +64,9 @@ class CursorTable {
 };
 
 HCURSOR SystemCursor(WORD id) {
-  if (id != kArrowId && id != kHandId) return nullptr;
-  return CursorTable::Instance().Add(
-      CursorObject{nullptr, id, id == kHandId ? CursorShape::Hand : CursorShape::Arrow});
+  for (const SystemShape& system : kSystemShapes)
+    if (system.id == id) return CursorTable::Instance().Add(CursorObject{nullptr, id, system.shape});
+  return nullptr;
 }
 
 HCURSOR ModuleCursor(HINSTANCE module, WORD id) {

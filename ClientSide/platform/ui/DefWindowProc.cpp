@@ -2,12 +2,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/core/Threads.h"
 #include "platform/gdi/WinGdi.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageApi.h"
 #include "platform/ui/NonClient.h"
 #include "platform/ui/Painting.h"
+#include "platform/ui/PresenterAccess.h"
+#include "platform/ui/SizeMoveLoop.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/WindowApi.h"
 #include "platform/ui/WindowSystem.h"
@@ -34,6 +37,21 @@ LRESULT HitTest(HWND window, LPARAM lParam) {
   return NonClientHitTest(record->style, record->exStyle, record->rect.Size(), point);
 }
 
+// The double arrow over a sizing edge or corner, the arrow elsewhere outside the client area.
+LPCSTR NonClientCursor(LRESULT hit) {
+  switch (hit) {
+    case HTLEFT:
+    case HTRIGHT: return IDC_SIZEWE;
+    case HTTOP:
+    case HTBOTTOM: return IDC_SIZENS;
+    case HTTOPLEFT:
+    case HTBOTTOMRIGHT: return IDC_SIZENWSE;
+    case HTTOPRIGHT:
+    case HTBOTTOMLEFT: return IDC_SIZENESW;
+    default: return IDC_ARROW;
+  }
+}
+
 // The parent has the first say, then the class cursor of the window under the mouse (wParam)
 // shows in its client area and the arrow elsewhere.
 LRESULT SetCursorFor(HWND window, WPARAM wParam, LPARAM lParam) {
@@ -41,7 +59,7 @@ LRESULT SetCursorFor(HWND window, WPARAM wParam, LPARAM lParam) {
     if (SendMessageA(parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
   LRESULT hit = static_cast<short>(LOWORD(static_cast<uintptr_t>(lParam)));
   if (hit != HTCLIENT) {
-    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+    SetCursor(LoadCursorA(nullptr, NonClientCursor(hit)));
     return FALSE;
   }
   HCURSOR cursor = nullptr;
@@ -79,6 +97,7 @@ LRESULT Paint(HWND window) {
 }
 
 LRESULT SetText(HWND window, LPCSTR text, bool redrawCaption) {
+  bool retitle = false;
   {
     WindowSystem& system = WindowSystem::Instance();
     auto lock = system.Lock();
@@ -86,8 +105,11 @@ LRESULT SetText(HWND window, LPCSTR text, bool redrawCaption) {
     if (!record) return FALSE;
     record->text = text ? text : "";
     redrawCaption = redrawCaption && (record->style & WS_CAPTION) == WS_CAPTION;
+    // The desktop's title of a shown top-level window follows its text.
+    retitle = record->IsTopLevel() && record->shown && record->threadId == GetCurrentThreadId();
   }
   if (redrawCaption) DrawNonClient(window);
+  if (retitle) WindowPresenter().SetWindowTitle(window, text ? text : "");
   return TRUE;
 }
 
@@ -140,8 +162,16 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       if (LOWORD(wParam) != WA_INACTIVE) SetFocus(window);
       return 0;
     case WM_CLOSE: DestroyWindow(window); return 0;
+    case WM_NCLBUTTONDOWN:
+      plat::NonClientPress(window, static_cast<LRESULT>(wParam), CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+      return 0;
     case WM_SYSCOMMAND:
-      if ((wParam & 0xFFF0) == SC_CLOSE) SendMessageA(window, WM_CLOSE, 0, 0);
+      switch (wParam & 0xFFF0) {
+        case SC_CLOSE: SendMessageA(window, WM_CLOSE, 0, 0); break;
+        case SC_MOVE:
+        case SC_SIZE: plat::RunSizeMoveLoop(window, wParam, CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))); break;
+        default: break;
+      }
       return 0;
     case WM_SETTEXT: return plat::SetText(window, reinterpret_cast<LPCSTR>(lParam), true);
     case WM_GETTEXT: return plat::GetText(window, wParam, reinterpret_cast<LPSTR>(lParam));
@@ -158,6 +188,9 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       return 0;
     case WM_SYSKEYDOWN:
       if (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0) plat::KeyboardContextMenu(window);
+      // Alt+F4 closes the top-level window, as its close box does.
+      if (wParam == VK_F4 && (static_cast<uintptr_t>(lParam) & (1u << 29)))
+        if (HWND closable = plat::ClosableTopLevel(window)) PostMessageA(closable, WM_SYSCOMMAND, SC_CLOSE, 0);
       return 0;
     case WM_KEYUP:
     case WM_SYSKEYUP:

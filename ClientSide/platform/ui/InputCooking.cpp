@@ -7,9 +7,13 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Threads.h"
 #include "platform/ui/Activation.h"
+#include "platform/ui/FullScreen.h"
 #include "platform/ui/MessageApi.h"
+#include "platform/ui/Painting.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/VirtualKeys.h"
+#include "platform/ui/WindowApi.h"
 #include "platform/ui/WindowSystem.h"
 #include "platform/ui/WindowTree.h"
 
@@ -152,11 +156,18 @@ std::vector<MSG> CookMouse(const InputEvent& event) {
   if (!captured)
     SendMessageA(hit.window, WM_SETCURSOR, reinterpret_cast<WPARAM>(hit.window),
                  MAKELPARAM(static_cast<WORD>(hit.code), static_cast<WORD>(message)));
-  if (eaten || hit.code != HTCLIENT) return {};
+  if (eaten || hit.code == HTNOWHERE || hit.code == HTERROR) return {};
 
   auto lock = system.Lock();
   Window* record = system.Find(hit.window);
   if (!record || record->life != WindowLife::Alive) return {};
+  if (hit.code != HTCLIENT) {
+    // The non-client messages carry the hit-test code and the screen point; a press there ends
+    // any double click in the making.
+    if (input.kind == InputKind::ButtonDown) system.Input().clickWindow = nullptr;
+    return {MSG{hit.window, message - WM_MOUSEMOVE + WM_NCMOUSEMOVE, static_cast<WPARAM>(hit.code),
+                PointToLParam(input.screen.x, input.screen.y), static_cast<DWORD>(event.time), input.screen}};
+  }
   if (input.kind == InputKind::ButtonDown) message = ApplyDoubleClick(*record, message, event.time, input.screen);
   CPoint client = input.screen - ClientScreenOrigin(*record);
   return {MSG{hit.window, message, event.keyState, PointToLParam(client.x, client.y), static_cast<DWORD>(event.time),
@@ -241,10 +252,35 @@ std::vector<MSG> CookWheel(const InputEvent& event) {
               static_cast<DWORD>(event.time), input.screen}};
 }
 
+// What the desktop did to a top-level window. The window follows a move or a resize (the
+// presenter shows it there already) and repaints whole after a resize. A close request takes the
+// close box's way, WM_SYSCOMMAND SC_CLOSE, posted so that it reaches the window from whichever
+// loop is running, also while a modal dialog has disabled it; a window without a system menu
+// (and so without a close box: a menu, a popup, a dialog that ends by its buttons, the video's
+// full-screen window) keeps to its own ways of ending.
+std::vector<MSG> CookDesktop(const InputEvent& event) {
+  const ScreenInput& input = event.input;
+  if (ForwardIfForeign(input.window, event)) return {};
+  if (input.kind == InputKind::DesktopClose) {
+    if (HWND closable = ClosableTopLevel(input.window)) PostMessageA(closable, WM_SYSCOMMAND, SC_CLOSE, 0);
+    return {};
+  }
+  CRect before;
+  if (WindowScreenMode(input.window) == ScreenMode::FullScreen || !GetWindowRect(input.window, &before)) return {};
+  const CRect& placed = input.placed;
+  PositionWindow(input.window, nullptr, placed.left, placed.top, placed.Width(), placed.Height(),
+                 SWP_NOZORDER | SWP_NOACTIVATE, PlacedBy::Desktop);
+  if (placed.Size() != before.Size())
+    RedrawWindow(input.window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+  return {};
+}
+
 }  // namespace
 
 std::vector<MSG> CookInput(const InputEvent& event) {
   switch (event.input.kind) {
+    case InputKind::DesktopPlaced:
+    case InputKind::DesktopClose: return CookDesktop(event);
     case InputKind::MouseMove:
     case InputKind::ButtonDown:
     case InputKind::ButtonUp: return CookMouse(event);

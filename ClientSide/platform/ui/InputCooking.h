@@ -11,9 +11,11 @@
 namespace plat {
 
 // The messages (one, or one WM_CHAR per byte of a typed character's UTF-8), or none when the
-// input reaches no window here: nothing under the point, a disabled window, the frame of a window
-// (the layer has no non-client mouse messages), a click that activation swallowed, a change of
-// activation, or a window of another thread (the input went on to its queue).
+// input reaches no window here: nothing under the point, a disabled window, a click that
+// activation swallowed, a change of activation, or a window of another thread (the input went on
+// to its queue). The mouse on a window's frame or caption gives the non-client messages
+// (WM_NCMOUSEMOVE, WM_NCLBUTTONDOWN ...). What the desktop did to a window is carried out here
+// and gives none.
 std::vector<MSG> CookInput(const InputEvent& event);
 
 }  // namespace plat

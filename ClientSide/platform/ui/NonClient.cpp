@@ -32,6 +32,17 @@ int FrameWidth(DWORD style, DWORD exStyle) {
 
 bool HasCaption(DWORD style) { return (style & WS_CAPTION) == WS_CAPTION; }
 
+// The caption bar in window coordinates, the line under it left out.
+CRect CaptionBar(DWORD style, DWORD exStyle, CSize size) {
+  int width = FrameWidth(style, exStyle);
+  return CRect(width, width, size.cx - width, width + kCaptionHeight - 1);
+}
+
+// The classic caption buttons: 16 x 14 pixels, 2 pixels in from the bar's right and top.
+constexpr int kCaptionButtonWidth = 16;
+constexpr int kCaptionButtonHeight = 14;
+constexpr int kCaptionButtonMargin = 2;
+
 // Fills a rectangle of the window DC with one colour.
 void Fill(HDC dc, const CRect& rect, COLORREF color) {
   HBRUSH brush = CreateSolidBrush(color);
@@ -53,6 +64,7 @@ struct Frame {
   CSize size;
   bool active = false;
   std::string text;
+  CloseBoxLook box = CloseBoxLook::Up;
 };
 
 // The caption's text in the platform's bold 8-point caption font, cut short to fit the bar.
@@ -73,6 +85,24 @@ void DrawCaptionText(HDC dc, const CRect& bar, const Frame& frame) {
   DeleteObject(font);
 }
 
+// The close box: a raised (or, held down, sunken) button with the cross, which moves a pixel
+// down and right as the button goes in.
+void DrawCloseBox(HDC dc, const CRect& box, CloseBoxLook look) {
+  bool pressed = look == CloseBoxLook::Pressed;
+  Fill(dc, box, kFaceColor);
+  CRect r = box;
+  Ring(dc, r, pressed ? kDarkShadowColor : kFaceColor, pressed ? kHighlightColor : kDarkShadowColor);
+  r.DeflateRect(1, 1);
+  Ring(dc, r, pressed ? kShadowColor : kHighlightColor, pressed ? kFaceColor : kShadowColor);
+  // An 8 x 7 cross, two pixels thick, in the middle of the button.
+  int left = box.left + (box.Width() - 8) / 2 + (pressed ? 1 : 0);
+  int top = box.top + (box.Height() - 7) / 2 + (pressed ? 1 : 0);
+  for (int row = 0; row < 7; ++row) {
+    Fill(dc, CRect(left + row, top + row, left + row + 2, top + row + 1), kTextColor);
+    Fill(dc, CRect(left + 6 - row, top + row, left + 8 - row, top + row + 1), kTextColor);
+  }
+}
+
 void DrawFrame(HDC dc, const Frame& frame) {
   int width = FrameWidth(frame.style, frame.exStyle);
   CRect r(CPoint(0, 0), frame.size);
@@ -88,10 +118,35 @@ void DrawFrame(HDC dc, const Frame& frame) {
     }
   }
   if (!HasCaption(frame.style)) return;
-  CRect bar(width, width, frame.size.cx - width, width + kCaptionHeight - 1);
+  CRect bar = CaptionBar(frame.style, frame.exStyle, frame.size);
   Fill(dc, bar, frame.active ? kActiveCaption : kInactiveCaption);
   Fill(dc, CRect(bar.left, bar.bottom, bar.right, bar.bottom + 1), kFaceColor);
-  DrawCaptionText(dc, bar, frame);
+  CRect box = CloseBoxRect(frame.style, frame.exStyle, frame.size);
+  CRect textBar = bar;
+  if (!box.IsRectEmpty()) {
+    textBar.right = box.left;
+    DrawCloseBox(dc, box, frame.box);
+  }
+  DrawCaptionText(dc, textBar, frame);
+}
+
+// Which sizing edge or corner a frame point is on: the corners reach a caption's height along
+// each side, as the platform's grips do.
+LRESULT SizingEdge(CSize size, CPoint point, int frame) {
+  const int grip = kCaptionHeight;
+  bool left = point.x < frame, right = point.x >= size.cx - frame;
+  bool top = point.y < frame, bottom = point.y >= size.cy - frame;
+  bool nearLeft = point.x < grip, nearRight = point.x >= size.cx - grip;
+  bool nearTop = point.y < grip, nearBottom = point.y >= size.cy - grip;
+  if ((top && nearLeft) || (left && nearTop)) return HTTOPLEFT;
+  if ((top && nearRight) || (right && nearTop)) return HTTOPRIGHT;
+  if ((bottom && nearLeft) || (left && nearBottom)) return HTBOTTOMLEFT;
+  if ((bottom && nearRight) || (right && nearBottom)) return HTBOTTOMRIGHT;
+  if (left) return HTLEFT;
+  if (right) return HTRIGHT;
+  if (top) return HTTOP;
+  if (bottom) return HTBOTTOM;
+  return HTBORDER;
 }
 
 }  // namespace
@@ -112,12 +167,33 @@ LRESULT NonClientHitTest(DWORD style, DWORD exStyle, CSize windowSize, CPoint po
   int frame = FrameWidth(style, exStyle);
   if (HasCaption(style) && point.y >= frame && point.y < frame + kCaptionHeight && point.x >= frame &&
       point.x < windowSize.cx - frame)
-    return HTCAPTION;
+    return CloseBoxRect(style, exStyle, windowSize).PtInRect(point) ? HTCLOSE : HTCAPTION;
+  if (style & WS_THICKFRAME) return SizingEdge(windowSize, point, frame);
   return HTBORDER;
 }
 
-void DrawNonClient(HWND window) {
+CRect CloseBoxRect(DWORD style, DWORD exStyle, CSize windowSize) {
+  if (!HasCaption(style) || !(style & WS_SYSMENU)) return CRect();
+  CRect bar = CaptionBar(style, exStyle, windowSize);
+  CRect box(bar.right - kCaptionButtonMargin - kCaptionButtonWidth, bar.top + kCaptionButtonMargin,
+            bar.right - kCaptionButtonMargin, bar.top + kCaptionButtonMargin + kCaptionButtonHeight);
+  // A bar too short for the box shows none.
+  if (box.left < bar.left) return CRect();
+  return box;
+}
+
+HWND ClosableTopLevel(HWND window) {
+  WindowSystem& system = WindowSystem::Instance();
+  auto lock = system.Lock();
+  Window* record = system.Find(window);
+  if (!record || record->isDesktop) return nullptr;
+  Window& top = TopLevelOf(*record);
+  return (top.style & WS_SYSMENU) ? top.handle : nullptr;
+}
+
+void DrawNonClient(HWND window, CloseBoxLook box) {
   Frame frame;
+  frame.box = box;
   {
     WindowSystem& system = WindowSystem::Instance();
     auto lock = system.Lock();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/ui/Activation.h"
@@ -31,6 +32,8 @@ struct Outcome {
   CRect screenRect;
   CPoint clientOrigin;     // in the parent's client coordinates (the screen for top-level windows)
   CSize clientSize;
+  std::string title;        // what the desktop shows as the window's title
+  bool resizable = false;   // the window has a sizing frame
   std::shared_ptr<Surface> surface;
   std::vector<std::shared_ptr<ThreadQueue>> wake;
 };
@@ -76,6 +79,8 @@ void ApplyLocked(Window& window, HWND insertAfter, int x, int y, int width, int 
   window.invalid.Intersect(ClientRectOf(window));
   out.topLevel = window.IsTopLevel();
   out.surface = out.topLevel ? window.surface : nullptr;
+  out.title = window.text;
+  out.resizable = (window.style & WS_THICKFRAME) != 0;
   out.screenRect = CRect(WindowScreenOrigin(window), rect.Size());
   FrameInsets insets = InsetsOf(window);
   out.framed = insets.left || insets.top;
@@ -107,7 +112,7 @@ void ApplyLocked(Window& window, HWND insertAfter, int x, int y, int width, int 
   }
 }
 
-void Announce(HWND window, const Outcome& out) {
+void Announce(HWND window, const Outcome& out, PlacedBy by) {
   if (out.topLevel) {
     Presenter& presenter = WindowPresenter();
     bool wasShown = false;
@@ -121,9 +126,11 @@ void Announce(HWND window, const Outcome& out) {
     }
     if (out.presented && !wasShown) {
       presenter.ShowWindow(window, out.screenRect, out.surface);
+      presenter.SetWindowTitle(window, out.title);
+      presenter.SetWindowResizable(window, out.resizable);
     } else if (!out.presented && wasShown) {
       presenter.HideWindow(window);
-    } else if (out.presented && (out.moved || out.sized)) {
+    } else if (out.presented && (out.moved || out.sized) && by == PlacedBy::Program) {
       presenter.MoveWindow(window, out.screenRect);
     }
     if (out.presented && out.raised && wasShown) presenter.RaiseWindow(window);
@@ -138,7 +145,7 @@ void Announce(HWND window, const Outcome& out) {
 
 }  // namespace
 
-BOOL PositionWindow(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
+BOOL PositionWindow(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags, PlacedBy by) {
   WindowSystem& system = WindowSystem::Instance();
   std::shared_ptr<Surface> surface;
   {
@@ -160,7 +167,7 @@ BOOL PositionWindow(HWND window, HWND insertAfter, int x, int y, int width, int 
   std::shared_ptr<ThreadQueue> self = CurrentThreadQueue();
   for (const auto& queue : out.wake)
     if (queue != self) WakeQueue(*queue);
-  Announce(window, out);
+  Announce(window, out, by);
   if (out.hidden) ActivateOtherWindow(window);
   if (out.topLevel && !(flags & SWP_NOACTIVATE) && out.presented) ActivateWindow(window, WA_ACTIVE);
   return TRUE;

@@ -6,7 +6,12 @@
 
 namespace plat {
 
-BOOL PositionWindow(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
+// Who changed a top-level window's place: the program (the presenter is told), or the desktop
+// (the presenter shows it there already).
+enum class PlacedBy { Program, Desktop };
+
+BOOL PositionWindow(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags,
+                    PlacedBy by = PlacedBy::Program);
 BOOL ShowWindowHere(HWND window, int command);
 
 }  // namespace plat

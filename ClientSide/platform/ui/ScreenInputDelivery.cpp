@@ -1,6 +1,8 @@
 // The presenters' way in: input at a screen point goes to the queue of the thread that owns the
 // capture window or the top-level window under the point (the mouse), the window the desktop
-// activated, or the focus or active window (the keys, the wheel, the desktop's deactivation). The thread turns it into messages as it retrieves it.
+// activated, or the focus or active window (the keys, the wheel, the desktop's deactivation);
+// what the desktop did to a top-level window goes to that window's thread. The thread turns it
+// into messages as it retrieves it.
 #include "platform/core/Clock.h"
 #include "platform/display/ScreenInput.h"
 #include "platform/ui/ThreadQueue.h"
@@ -35,13 +37,23 @@ WPARAM KeyStateOf(const InputState& state, const ScreenInput& input) {
   return keys;
 }
 
-Window* TargetOf(WindowSystem& system, const ScreenInput& input) {
+bool IsDesktop(InputKind kind) { return kind == InputKind::DesktopPlaced || kind == InputKind::DesktopClose; }
+
+Window* TargetOf(WindowSystem& system, const ScreenInput& input, bool buttonHeld) {
   InputState& state = system.Input();
+  if (IsDesktop(input.kind)) {
+    Window* window = system.Find(input.window);
+    return window && window->IsTopLevel() ? window : nullptr;
+  }
   if (IsMouse(input.kind)) {
     if (Window* capture = system.Find(state.capture)) return capture;
     for (Window* top : system.Desktop().children)
       if ((top->style & WS_VISIBLE) && CRect(WindowScreenOrigin(*top), top->rect.Size()).PtInRect(input.screen))
         return top;
+    // Off every window while a button is held, the mouse belongs to the thread of the window it
+    // went down on, as a display's implicit grab has it: that thread may take the capture (a drag
+    // of the caption or a thumb) before it gets to this input.
+    if (buttonHeld) return system.Find(state.pressed);
     return nullptr;
   }
   // The window's own thread moves the activation to it, as a click on it would.
@@ -59,8 +71,10 @@ void DeliverScreenInput(const ScreenInput& input) {
     auto lock = system.Lock();
     InputState& state = system.Input();
     if (IsMouse(input.kind) || input.kind == InputKind::Wheel) state.mouse = input.screen;
+    const bool buttonHeld = state.leftDown || state.rightDown || state.middleDown;
     TrackButtons(state, input);
-    Window* target = TargetOf(system, input);
+    Window* target = TargetOf(system, input, buttonHeld);
+    if (input.kind == InputKind::ButtonDown && !buttonHeld) state.pressed = target ? TopLevelOf(*target).handle : nullptr;
     if (!target || !target->queue || target->queue->ended) return;
     queue = target->queue;
     // Moves that nobody has taken yet are replaced by the newer one, as the platform does, so a

@@ -15,6 +15,7 @@ namespace plat {
 // Where the mouse, the keyboard and the cursor stand for the whole process.
 struct InputState {
   HWND capture = nullptr;  // gets every mouse message
+  HWND pressed = nullptr;  // the top-level window the buttons held now went down on
   HWND focus = nullptr;    // gets the keys
   HWND active = nullptr;   // the active top-level window
   HCURSOR cursor = nullptr;
