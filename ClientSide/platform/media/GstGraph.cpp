@@ -324,6 +324,9 @@ HRESULT GstGraph::ChangeTransport(GstState target, Transport transport) {
     bus->OnStopped();
   else if (bus->HoldsRun())
     return S_FALSE;
+  // Playback that an error ended has nothing left to stop, and a pipeline whose source failed
+  // cannot be taken back to PAUSED (a network source would only try its server once more).
+  if (transport == Transport::Stopped && bus->HasEnded()) return S_OK;
   switch (gst_element_set_state(pipeline.get(), target)) {
     case GST_STATE_CHANGE_FAILURE:
       return E_FAIL;
