@@ -247,15 +247,18 @@ TEST_F(GstNetworkTest, ALiveStreamWhoseServerThenRefusesTheListenerEndsOnceWithT
     ASSERT_EQ(m_graph->RenderFile(m_server.Url(path, "IXL").c_str(), nullptr), S_OK);
     ASSERT_TRUE(SUCCEEDED(m_control->Run()));
     PumpUntilEnd();
+    // Whatever the failed pipeline still posts while the engine has not yet stopped it (an error
+    // popup may be up) is no second end.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_EQ(m_control->Stop(), S_OK);
-    // Whatever the failed pipeline still posts is no second end.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     TakeEvents();
     std::vector<GraphEvent> ends;
     std::copy_if(m_taken.begin(), m_taken.end(), std::back_inserter(ends), [](const GraphEvent& event) {
       return event.code == EC_COMPLETE || event.code == EC_ERRORABORT || event.code == EC_USERABORT;
     });
     EXPECT_EQ(ends, std::vector<GraphEvent>{c.end});
+    // Nor does playback seem to go on: the end is the last word.
+    EXPECT_EQ(m_taken.back(), c.end) << ::testing::PrintToString(m_taken);
     EXPECT_THAT(m_taken, Not(Contains(Event(EC_ASF_RECONNECTED, 0))));
   }
 }

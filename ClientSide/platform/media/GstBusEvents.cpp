@@ -40,6 +40,7 @@ bool IsSuccessfulAnswer(GstMessage* message) {
 // | any other error while playing, with a server's reason, or | EC_USERABORT hr, detail             |
 // |   of a live stream's source (it cannot be heard again)    |                                     |
 // | any other error while playing                             | EC_ERRORABORT hr                    |
+// | anything after an error that ended playback               | none                                |
 GstBusEvents::GstBusEvents(std::shared_ptr<GraphEventQueue> events, SourceKind source)
     : m_events(std::move(events)), m_source(source) {}
 
@@ -65,6 +66,8 @@ void GstBusEvents::OnSourceSetup() {
 }
 
 void GstBusEvents::OnMessage(GstElement* pipeline, GstMessage* message) {
+  // A failed pipeline's buffering and answers are no playback: it neither holds nor resumes.
+  if (HasEnded()) return;
   switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_BUFFERING: {
       gint percent = 100;

@@ -139,11 +139,14 @@ void GstGraph::HandleBusMessage(GstMessage* message) {
     }
     case GST_MESSAGE_EOS: {
       bool playing;
+      std::shared_ptr<GstBusEvents> bus;
       {
         std::lock_guard lock(m_mutex);
         playing = m_rendered;
+        bus = m_bus;
       }
-      if (playing) m_events->Raise({EC_COMPLETE, S_OK, 0});
+      // A source that fails ends its stream after its error: that end is no completion.
+      if (playing && !(bus && bus->HasEnded())) m_events->Raise({EC_COMPLETE, S_OK, 0});
       break;
     }
     default: {
