@@ -36,7 +36,8 @@ class GstDurationScan : public std::enable_shared_from_this<GstDurationScan> {
   void Cancel();
 
  private:
-  // The parser's estimate, -1 without one; the scan's result or -1.
+  // Seconds read through the file by a parser of the same kind: exact when it reached the end,
+  // else what it read scaled to totalBytes; -1 when it parsed nothing.
   double Scan(GstElement* parser, const std::string& uri, gint64 totalBytes);
   static GstPadProbeReturn OnParsed(GstPad* pad, GstPadProbeInfo* info, gpointer reference);
   static GstBusSyncReply OnScanMessage(GstBus* bus, GstMessage* message, gpointer reference);
