@@ -8,8 +8,15 @@
 #                    a 440 Hz tone in the first (left), an 880 Hz tone in the second (right)
 #   video-only.ogv   1 s of Theora video in Ogg without any audio
 #   live.ogg         20 s of a 660 Hz mono tone, Vorbis in Ogg, that the test server streams
-# Needs gst-launch-1.0 with the base plug-ins (rawvideoparse from the bad ones, twolame from the
-# good ones).
+#   MPEG audio without an index, so only a scan of its frames tells its length exactly:
+#   cbr.mp3          5 s of a 440 Hz stereo tone, MP3 at a constant 128 kbit/s
+#   vbr.mp3          6 s, MP3 of variable bit rate: 3 s of a tone, then 3 s of noise, which
+#                    take far more bits
+#   vbr-xing.mp3     the same frames behind a Xing header that gives their count
+#   short.mp2        1 s of a 440 Hz stereo tone, MPEG-1 Layer 2
+#   long.mp2         12 s of the same
+# Needs gst-launch-1.0 with the base plug-ins (rawvideoparse from the bad ones, twolame, lame and
+# xingmux from the good ones).
 # Exits non-zero, saying why, when a file cannot be made.
 set -euo pipefail
 
@@ -74,3 +81,23 @@ gst-launch-1.0 -q \
   audiotestsrc wave=sine freq=660 samplesperbuffer=$samples num-buffers=200 \
     ! audio/x-raw,rate=44100,channels=1 ! audioconvert ! vorbisenc ! oggmux \
     ! filesink location="$out/live.ogg"
+
+# MPEG audio of known lengths, in tenths of a second of stereo at 44.1 kHz.
+stereo="audio/x-raw,rate=44100,channels=2"
+tone() {  # tone TENTHS [WAVE]
+  echo "audiotestsrc wave=${2:-sine} samplesperbuffer=$samples num-buffers=$1 ! $stereo"
+}
+# shellcheck disable=SC2046
+gst-launch-1.0 -q $(tone 50) ! lamemp3enc target=bitrate bitrate=128 cbr=true \
+  ! filesink location="$out/cbr.mp3"
+# shellcheck disable=SC2046
+gst-launch-1.0 -q concat name=both ! $stereo ! lamemp3enc target=quality quality=2 \
+    ! filesink location="$out/vbr.mp3" \
+  $(tone 30) ! both. \
+  $(tone 30 white-noise) ! both.
+gst-launch-1.0 -q filesrc location="$out/vbr.mp3" ! mpegaudioparse ! xingmux \
+  ! filesink location="$out/vbr-xing.mp3"
+for length in short:10 long:120; do
+  # shellcheck disable=SC2046
+  gst-launch-1.0 -q $(tone "${length#*:}") ! twolamemp2enc ! filesink location="$out/${length%%:*}.mp2"
+done

@@ -3,7 +3,9 @@
 // result within its bound, and afterwards the control opens and plays a good clip.
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "control/RealMediaFixture.h"
 #include "media/TestHttpServer.h"
@@ -122,17 +124,23 @@ TEST_F(HostileMediaTest, AStallLongerThanTheWorkerBoundIsEndedByTheWindowsDestru
 // Streams that the server cuts in the middle. A file whose server resets the connection goes on
 // from where it was cut, by asking for the rest, and plays to its end; a live stream that can be
 // heard again reconnects and plays on without a Close; one whose server then refuses the
-// listener ends with an error event and a Close.
+// listener ends with a Close and one error event, the server's reason (a stop of the failed
+// stream is no second failure).
 TEST_F(HostileMediaTest, AStreamThatDropsWhilePlayingEndsClearlyAndTheControlPlaysAgain) {
   enum class Outcome { PlaysToTheEnd, Reconnects, EndsWithAnError };
   struct Case {
     std::string locator;
     Outcome outcome;
+    std::vector<std::string> errors;  // the Errors events it fires, in order
   };
+  const std::string cannotConnect = std::to_string(static_cast<long>(VFW_E_CANNOT_CONNECT));
   const Case cases[] = {
-      {m_server.Url("/cut/tone.ogg?after=4000"), Outcome::PlaysToTheEnd},
-      {m_server.Url("/live/live.ogg?rate=20000&drop=16000", "IJL"), Outcome::Reconnects},
-      {m_server.Url("/live/live.ogg?rate=20000&drop=16000&then=401", "IJL"), Outcome::EndsWithAnError},
+      {m_server.Url("/cut/tone.ogg?after=4000"), Outcome::PlaysToTheEnd, {}},
+      {m_server.Url("/live/live.ogg?rate=20000&drop=16000", "IJL"), Outcome::Reconnects, {}},
+      {m_server.Url("/live/live.ogg?rate=20000&drop=16000&then=401", "IJL"), Outcome::EndsWithAnError,
+       {"Errors(47,Authentication failed,)"}},
+      {m_server.Url("/live/live.ogg?rate=20000&drop=16000&then=503", "IJL"), Outcome::EndsWithAnError,
+       {"Errors(" + cannotConnect + ",Cannot connect to server,)"}},
   };
   auto count = [&](const std::string& prefix) {
     return std::count_if(m_seen.begin(), m_seen.end(), [&](const std::string& e) { return StartsWith(e, prefix); });
@@ -157,13 +165,13 @@ TEST_F(HostileMediaTest, AStreamThatDropsWhilePlayingEndsClearlyAndTheControlPla
         EXPECT_THAT(m_seen, Not(Contains("Stop()")));
         break;
       case Outcome::EndsWithAnError:
-        EXPECT_TRUE(WaitForEventStarting("Errors(")) << ::testing::PrintToString(m_seen);
         EXPECT_TRUE(WaitFor("Close()")) << ::testing::PrintToString(m_seen);
         break;
     }
-    if (c.outcome != Outcome::EndsWithAnError) {
-      EXPECT_EQ(count("Errors("), 0) << ::testing::PrintToString(m_seen);
-    }
+    std::vector<std::string> errors;
+    std::copy_if(m_seen.begin(), m_seen.end(), std::back_inserter(errors),
+                 [](const std::string& e) { return StartsWith(e, "Errors("); });
+    EXPECT_EQ(errors, c.errors) << ::testing::PrintToString(m_seen);
     EXPECT_EQ(CallLong("Close"), 0);
     ExpectAGoodClipPlays();
     EXPECT_EQ(CallLong("Close"), 0);

@@ -5,10 +5,12 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/CoreTestSupport.h"
@@ -222,14 +224,43 @@ TEST_F(GstNetworkTest, ADroppedLiveStreamIsReconnected) {
   EXPECT_EQ(m_taken.back(), Event(EC_COMPLETE, S_OK));
 }
 
-TEST_F(GstNetworkTest, ALiveStreamWhoseServerThenRefusesTheListenerEndsWithTheServersReason) {
-  ASSERT_EQ(m_graph->RenderFile(m_server.Url("/live/live.ogg?rate=20000&drop=16000&then=401", "IXL").c_str(),
-                                nullptr),
-            S_OK);
-  ASSERT_TRUE(SUCCEEDED(m_control->Run()));
-  PumpUntilEnd();
-  EXPECT_THAT(m_taken, Contains(Event(EC_USERABORT, VFW_E_CANNOT_CONNECT, 47)));
-  EXPECT_THAT(m_taken, Not(Contains(Event(EC_ASF_RECONNECTED, 0))));
+// A live stream that cannot be heard again ends with one abort that says why, and the engine's
+// stop of the failed graph, which closing the medium makes, succeeds.
+TEST_F(GstNetworkTest, ALiveStreamWhoseServerThenRefusesTheListenerEndsOnceWithTheServersReason) {
+  struct Case {
+    const char* status;
+    GraphEvent end;
+  };
+  const Case cases[] = {{"401", Event(EC_USERABORT, VFW_E_CANNOT_CONNECT, 47)},
+                        {"503", Event(EC_USERABORT, VFW_E_CANNOT_CONNECT, 0)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    CComPtr<IGraphBuilder> graph = NewGraph();
+    m_graph = graph;
+    m_control = nullptr;
+    m_events = nullptr;
+    ASSERT_EQ(m_graph.QueryInterface(&m_control), S_OK);
+    ASSERT_EQ(m_graph.QueryInterface(&m_events), S_OK);
+    ASSERT_EQ(m_events->SetNotifyWindow(m_window.Handle(), mediatest::kGraphNotify, 0), S_OK);
+    m_taken.clear();
+    const std::string path = std::string("/live/live.ogg?rate=20000&drop=16000&then=") + c.status;
+    ASSERT_EQ(m_graph->RenderFile(m_server.Url(path, "IXL").c_str(), nullptr), S_OK);
+    ASSERT_TRUE(SUCCEEDED(m_control->Run()));
+    PumpUntilEnd();
+    // Whatever the failed pipeline still posts while the engine has not yet stopped it (an error
+    // popup may be up) is no second end.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(m_control->Stop(), S_OK);
+    TakeEvents();
+    std::vector<GraphEvent> ends;
+    std::copy_if(m_taken.begin(), m_taken.end(), std::back_inserter(ends), [](const GraphEvent& event) {
+      return event.code == EC_COMPLETE || event.code == EC_ERRORABORT || event.code == EC_USERABORT;
+    });
+    EXPECT_EQ(ends, std::vector<GraphEvent>{c.end});
+    // Nor does playback seem to go on: the end is the last word.
+    EXPECT_EQ(m_taken.back(), c.end) << ::testing::PrintToString(m_taken);
+    EXPECT_THAT(m_taken, Not(Contains(Event(EC_ASF_RECONNECTED, 0))));
+  }
 }
 
 // The old chain's end and the new one's start come from different threads of the pipeline;

@@ -80,14 +80,27 @@ TEST_F(GrabTest, AGrabAtAPositionWhilePausedSeeksThereAndBackAndStaysPaused) {
   EXPECT_EQ(m_player->GetState(), PLAYER_PAUSED);
 }
 
-TEST_F(GrabTest, AGrabAtAPositionWhilePlayingPausesAfterTheSeek) {
+// The graph is held before the seek, so the frame the seek prerolls is the one copied; the
+// parent still hears of the seek before the pause.
+TEST_F(GrabTest, AGrabAtAPositionWhilePlayingHoldsTheGraphBeforeTheSeekAndPausesAfterIt) {
   OpenPlaying(60);
   GraphAnswer at;
   at.time = 12;
   m_script->Queue(GraphCall::get_CurrentPosition, at);
   ASSERT_NE(m_player->GrabFrameAt(40), nullptr);
-  EXPECT_THAT(MovesAndCopies(), ElementsAre("put_CurrentPosition(40)", "Pause()", "GetCurrentImage(0, 0)",
+  EXPECT_THAT(MovesAndCopies(), ElementsAre("Pause()", "put_CurrentPosition(40)", "Pause()", "GetCurrentImage(0, 0)",
                                             "GetCurrentImage(56, 1)", "put_CurrentPosition(12)", "Run()"));
+  EXPECT_THAT(m_parent.notes, ElementsAre(N(PN_POSITION, 40), N(PN_PAUSED), N(PN_POSITION, 12), N(PN_PLAYING),
+                                          N(PN_SLIDER, 1)));
+  EXPECT_EQ(m_player->GetState(), PLAYER_PLAYING);
+}
+
+TEST_F(GrabTest, AGraphHeldForASeekThatFailsPlaysOn) {
+  OpenPlaying(60);
+  m_script->Queue(GraphCall::put_CurrentPosition, E_FAIL);
+  EXPECT_EQ(m_player->GrabFrameAt(40), nullptr);
+  EXPECT_THAT(MovesAndCopies(), ElementsAre("Pause()", "put_CurrentPosition(40)", "Run()"));
+  EXPECT_THAT(m_parent.notes, IsEmpty());
   EXPECT_EQ(m_player->GetState(), PLAYER_PLAYING);
 }
 

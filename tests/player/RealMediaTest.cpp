@@ -11,6 +11,7 @@
 #include "media/TestHttpServer.h"
 #include "media/TestMedia.h"
 #include "platform/com/ObjBase.h"
+#include "platform/core/Clock.h"
 #include "platform/ui/MessageApi.h"
 #include "player/PlayerFixture.h"
 
@@ -134,6 +135,77 @@ TEST_F(RealMediaTest, AGrabWhilePlayingKeepsPlaying) {
   ASSERT_NE(frame, nullptr);
   EXPECT_GT(m_player->GetFrameBytes(), sizeof(BITMAPINFOHEADER));
   EXPECT_EQ(m_player->GetState(), PLAYER_PLAYING);
+}
+
+// The colours of the clip's seconds, 0 to 3.
+constexpr DWORD kSecondColours[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+
+// Grabs while playing, in the last tens of milliseconds before the colour changes. Pausing a
+// running pipeline prerolls the frame that was waiting for its time; the grab must not take it.
+// A grab at a time shows the frame whose interval holds that time, however long the host takes
+// over the seek's notification.
+TEST_F(RealMediaTest, AGrabAtATimeWhilePlayingShowsTheFrameOfThatTime) {
+  ASSERT_TRUE(OpenOnWorker(Media("colours.ogv")));
+  ASSERT_TRUE(m_player->Play());
+  m_parent.onNote = [](const Note& note) {
+    if (note.code == PN_POSITION) ::Sleep(150);
+  };
+  for (double at : {0.96, 1.95, 2.97}) {
+    SCOPED_TRACE(at);
+    const BYTE* frame = m_player->GrabFrameAt(at);
+    ASSERT_NE(frame, nullptr);
+    const DWORD colour = MiddlePixel(frame, m_player->GetFrameBytes());
+    EXPECT_TRUE(LooksLike(colour, kSecondColours[static_cast<int>(at)])) << std::hex << colour;
+    EXPECT_EQ(m_player->GetState(), PLAYER_PLAYING);
+  }
+}
+
+// The grab of now is the frame on screen. Whether the pause fell in the same second as the
+// position read before the grab is known only afterwards: the position read after it (playing
+// again from where it paused) tells; a grab whose pause crossed into the next second proves
+// nothing and is taken again.
+TEST_F(RealMediaTest, AGrabOfNowWhilePlayingShowsTheFrameOnScreen) {
+  ASSERT_TRUE(OpenOnWorker(Media("colours.ogv")));
+  ASSERT_TRUE(m_player->Play());
+  int judged = 0;
+  for (int attempt = 0; attempt < 9 && judged < 3; ++attempt) {
+    const int change = 1 + attempt % 3;
+    ASSERT_TRUE(m_player->SetPosition(change - 0.4));
+    double before = 0;
+    while ((before = m_player->GetPosition()) < change - 0.06) ::Sleep(2);
+    const BYTE* frame = m_player->GrabCurrentFrame();
+    const double after = m_player->GetPosition();
+    ASSERT_NE(frame, nullptr);
+    if (static_cast<int>(after) != static_cast<int>(before)) continue;
+    ++judged;
+    const DWORD colour = MiddlePixel(frame, m_player->GetFrameBytes());
+    EXPECT_TRUE(LooksLike(colour, kSecondColours[change - 1]))
+        << std::hex << colour << std::dec << " grabbed between " << before << " and " << after << " s";
+  }
+  EXPECT_GT(judged, 0) << "every grab's pause crossed into the next second";
+  EXPECT_EQ(m_player->GetState(), PLAYER_PLAYING);
+}
+
+// MPEG audio without an index has a length that its pipeline cannot tell after the preroll; the
+// file is bounded all the same, so it opens with its length (within what the encoder pads at its
+// ends) and is no live medium, on the disk and over HTTP.
+TEST_F(RealMediaTest, MpegAudioFilesOpenWithTheirLength) {
+  mediatest::TestHttpServer server;
+  ASSERT_TRUE(server.Running());
+  struct Row {
+    std::string locator;
+    double seconds;
+  };
+  const Row rows[] = {{Media("cbr.mp3"), 5},   {Media("vbr.mp3"), 6},    {Media("vbr-xing.mp3"), 6},
+                      {Media("short.mp2"), 1}, {Media("dualmono.mp2"), 3}, {Media("long.mp2"), 12},
+                      {server.Url("/file/cbr.mp3"), 5}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.locator);
+    ASSERT_TRUE(OpenOnWorker(row.locator));
+    EXPECT_FALSE(m_player->IsDurationUnknown());
+    EXPECT_NEAR(m_player->GetDuration(), row.seconds, 0.15);
+    EXPECT_TRUE(m_player->CloseMedia());
+  }
 }
 
 TEST_F(RealMediaTest, RefusedMediaAreReportedByTheGraphsResult) {

@@ -120,6 +120,8 @@ class CPlayer : public CWnd {
   }
   void ReleaseGraph();
   void SetError(UINT nStringId);
+  // A seek there is refused: beyond the duration, or outside a selection that has an end.
+  BOOL IsOutOfSeekRange(double dSeconds) const;
   // Grab steps shared by the two grabs.
   void FreeFrame();
   void CopyCurrentImage(IBasicVideo* pVideo);

@@ -34,7 +34,16 @@ BYTE* CPlayer::GrabFrameAt(double dSeconds) {
   const BOOL bRunning = !CanPlay();
   const BOOL bSeek = dSeconds != -1 && !IsDurationUnknown();
   const double dBack = bSeek ? GetPosition() : 0;
-  if (bSeek && !SetPosition(dSeconds)) return nullptr;
+  // A running graph would play on from the frame the seek prerolled while the parent handles
+  // the position; held still first, without a report of its own, it keeps that frame for the
+  // copy, and the parent hears of the seek and the pause in their usual order.
+  CComPtr<IMediaControl> held =
+      bRunning && bSeek && !IsOutOfSeekRange(dSeconds) ? GraphInterface<IMediaControl>() : nullptr;
+  if (held && FAILED(held->Pause())) held = nullptr;
+  if (bSeek && !SetPosition(dSeconds)) {
+    if (held) held->Run();
+    return nullptr;
+  }
   if (bRunning) Pause();
   CopyCurrentImage(video);
   if (bSeek) SetPosition(dBack);

@@ -111,13 +111,15 @@ double CPlayer::GetPosition() {
   return plat::ThroughRefTime(time);
 }
 
+BOOL CPlayer::IsOutOfSeekRange(double dSeconds) const {
+  return m_dSelEnd == -1 ? dSeconds > m_dDuration
+                         : dSeconds > m_dSelEnd || dSeconds < m_dSelStart || dSeconds > m_dDuration;
+}
+
 BOOL CPlayer::SetPosition(double dSeconds) {
   if (IsDurationUnknown()) return TRUE;
   if (!m_pGraph) return FALSE;
-  const BOOL bRefused = m_dSelEnd == -1
-                            ? dSeconds > m_dDuration
-                            : dSeconds > m_dSelEnd || dSeconds < m_dSelStart || dSeconds > m_dDuration;
-  if (bRefused) {
+  if (IsOutOfSeekRange(dSeconds)) {
     SetError(IDS_ERR_INVALID_SEEK);
     return FALSE;
   }

@@ -37,8 +37,10 @@ bool IsSuccessfulAnswer(GstMessage* message) {
 // |   its demuxer having said the last one ended              |                                     |
 // | a live stream's source fails while playing, without a     | none: reconnected, up to            |
 // |   reason from its server                                  |   kReconnectAttempts times in a row |
-// | any other error while playing, with a server's reason     | EC_USERABORT hr, detail             |
+// | any other error while playing, with a server's reason, or | EC_USERABORT hr, detail             |
+// |   of a live stream's source (it cannot be heard again)    |                                     |
 // | any other error while playing                             | EC_ERRORABORT hr                    |
+// | anything after an error that ended playback               | none                                |
 GstBusEvents::GstBusEvents(std::shared_ptr<GraphEventQueue> events, SourceKind source)
     : m_events(std::move(events)), m_source(source) {}
 
@@ -64,6 +66,8 @@ void GstBusEvents::OnSourceSetup() {
 }
 
 void GstBusEvents::OnMessage(GstElement* pipeline, GstMessage* message) {
+  // A failed pipeline's buffering and answers are no playback: it neither holds nor resumes.
+  if (HasEnded()) return;
   switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_BUFFERING: {
       gint percent = 100;
@@ -227,17 +231,22 @@ bool GstBusEvents::OnPlayingError(GstElement* pipeline, HRESULT hr, LONG serverD
     std::lock_guard lock(m_mutex);
     // The failing pipeline goes on posting what its other elements make of the failure.
     if (m_reconnecting) return true;
+    if (m_ended) return false;
     if (m_source == SourceKind::LiveStream && fromSource && serverDetail == 0 &&
         m_attempts < kReconnectAttempts) {
       reconnect = m_reconnecting = true;
       ++m_attempts;
     }
+    // Before the event goes out: the engine stops the graph once it has it.
+    m_ended = !reconnect;
   }
   if (reconnect) {
     Schedule(pipeline, Playback::Reconnect);
     return true;
   }
-  if (serverDetail)
+  // A live stream whose server will not take the listener back has been cut off, and the user
+  // is told why, as for a live stream that ends.
+  if (serverDetail || (m_source == SourceKind::LiveStream && fromSource))
     Raise(EC_USERABORT, hr, serverDetail);
   else
     Raise(EC_ERRORABORT, hr);
@@ -262,6 +271,11 @@ void GstBusEvents::Close() {
   m_closed = true;
   std::lock_guard lock(m_mutex);
   m_closing = true;
+}
+
+bool GstBusEvents::HasEnded() {
+  std::lock_guard lock(m_mutex);
+  return m_ended;
 }
 
 void GstBusEvents::OnStopped() {

@@ -41,6 +41,8 @@ class GstBusEvents : public std::enable_shared_from_this<GstBusEvents> {
   // Run was asked for: true when buffering holds playback (the pipeline stays paused; the hold
   // is raised and its end resumes playback).
   bool HoldsRun();
+  // An error has ended playback: the pipeline's streaming is over and it is not reconnected.
+  bool HasEnded();
   // Pause or Stop was asked for: a hold under way ends without resuming.
   void OnStopped();
   // The graph is going or aborted: no scheduled call touches the pipeline after this returns.
@@ -79,6 +81,7 @@ class GstBusEvents : public std::enable_shared_from_this<GstBusEvents> {
   bool m_switching = false;     // a chain has ended and the next one has not reached the sinks
   bool m_closing = false;       // Close was called: the pipeline's teardown is no chain's end
   bool m_inputEnded = false;    // a demuxer's input has ended: what it ends now is the stream
+  bool m_ended = false;         // an error ended playback; what the pipeline posts after it is its echo
 };
 
 }  // namespace plat

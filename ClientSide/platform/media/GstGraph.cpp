@@ -6,6 +6,7 @@
 #include "platform/core/Clock.h"
 #include "platform/media/GstAudioOutput.h"
 #include "platform/media/GstBusEvents.h"
+#include "platform/media/GstDurationScan.h"
 #include "platform/media/GstPullMode.h"
 #include "platform/media/GstThreadCrossing.h"
 #include "platform/media/MediaErrors.h"
@@ -138,11 +139,14 @@ void GstGraph::HandleBusMessage(GstMessage* message) {
     }
     case GST_MESSAGE_EOS: {
       bool playing;
+      std::shared_ptr<GstBusEvents> bus;
       {
         std::lock_guard lock(m_mutex);
         playing = m_rendered;
+        bus = m_bus;
       }
-      if (playing) m_events->Raise({EC_COMPLETE, S_OK, 0});
+      // A source that fails ends its stream after its error: that end is no completion.
+      if (playing && !(bus && bus->HasEnded())) m_events->Raise({EC_COMPLETE, S_OK, 0});
       break;
     }
     default: {
@@ -280,6 +284,9 @@ HRESULT GstGraph::RenderFile(LPCOLESTR file, LPCOLESTR playList) {
     if (hr != E_ABORT) gst_element_set_state(pipeline.get(), GST_STATE_NULL);
     return hr;
   }
+  gint64 duration = -1;
+  if (kind != SourceKind::LiveStream && !gst_element_query_duration(pipeline.get(), GST_FORMAT_TIME, &duration))
+    MeasureDuration(pipeline.get(), uri, kind);
   {
     std::lock_guard lock(m_mutex);
     m_rendered = true;
@@ -294,16 +301,32 @@ HRESULT GstGraph::RenderFile(LPCOLESTR file, LPCOLESTR playList) {
   return S_OK;
 }
 
+void GstGraph::MeasureDuration(GstElement* pipeline, const std::string& uri, SourceKind kind) {
+  auto scan = std::make_shared<GstDurationScan>();
+  {
+    std::lock_guard lock(m_mutex);
+    if (m_aborted) return;
+    m_scan = scan;
+  }
+  const double measured = scan->Measure(pipeline, uri, kind);
+  std::lock_guard lock(m_mutex);
+  m_scan = nullptr;
+  m_measuredDuration = measured;
+}
+
 HRESULT GstGraph::Abort() {
   GstElementPtr pipeline;
   std::shared_ptr<GstBusEvents> bus;
+  std::shared_ptr<GstDurationScan> scan;
   {
     std::lock_guard lock(m_mutex);
     m_aborted = true;
     pipeline = RefElement(m_pipeline.get());
     bus = m_bus;
+    scan = m_scan;
     m_changed.NotifyAll();
   }
+  if (scan) scan->Cancel();
   if (bus) bus->Close();
   ReapPipeline(std::move(pipeline));
   return S_OK;
@@ -324,6 +347,9 @@ HRESULT GstGraph::ChangeTransport(GstState target, Transport transport) {
     bus->OnStopped();
   else if (bus->HoldsRun())
     return S_FALSE;
+  // Playback that an error ended has nothing left to stop, and a pipeline whose source failed
+  // cannot be taken back to PAUSED (a network source would only try its server once more).
+  if (transport == Transport::Stopped && bus->HasEnded()) return S_OK;
   switch (gst_element_set_state(pipeline.get(), target)) {
     case GST_STATE_CHANGE_FAILURE:
       return E_FAIL;
@@ -399,6 +425,15 @@ HRESULT GstGraph::SetNotifyWindow(OAHWND window, LONG message, LONG_PTR instance
 
 HRESULT GstGraph::get_Duration(REFTIME* length) {
   if (!length) return E_POINTER;
+  {
+    // What the open measured stands for the medium's life: the parser's own estimate, once it
+    // plays, is only as good as the frames it has seen.
+    std::lock_guard lock(m_mutex);
+    if (m_measuredDuration > 0) {
+      *length = m_measuredDuration;
+      return S_OK;
+    }
+  }
   GstElementPtr pipeline = Pipeline();
   gint64 duration = -1;
   if (!pipeline || !gst_element_query_duration(pipeline.get(), GST_FORMAT_TIME, &duration) || duration < 0)

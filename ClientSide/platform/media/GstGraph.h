@@ -23,6 +23,7 @@ namespace plat {
 
 class GstAudioOutput;
 class GstBusEvents;
+class GstDurationScan;
 
 class GstGraph
     : public ComObject<IGraphBuilder, IMediaControl, IMediaEventEx, IMediaPosition, IBasicAudio,
@@ -52,6 +53,8 @@ class GstGraph
   HRESULT STDMETHODCALLTYPE FreeEventParams(LONG eventCode, LONG_PTR param1, LONG_PTR param2) override;
   HRESULT STDMETHODCALLTYPE SetNotifyWindow(OAHWND window, LONG message, LONG_PTR instanceData) override;
 
+  // The pipeline's duration, or what RenderFile measured of a bounded medium whose pipeline
+  // could not tell it after the preroll (see GstDurationScan).
   HRESULT STDMETHODCALLTYPE get_Duration(REFTIME* length) override;
   // An accurate flushing seek that returns once the frame at the new position has prerolled.
   HRESULT STDMETHODCALLTYPE put_CurrentPosition(REFTIME time) override;
@@ -91,6 +94,8 @@ class GstGraph
   // Waits until the pipeline has prerolled since `generation`, failed, or the wait is ended.
   HRESULT WaitForPreroll(uint64_t generation, DWORD timeoutMs);
   HRESULT ChangeTransport(GstState target, Transport transport);
+  // On RenderFile's thread, after the preroll; Abort ends it.
+  void MeasureDuration(GstElement* pipeline, const std::string& uri, SourceKind kind);
   // The audio output of a rendered medium that has audio, else null.
   std::shared_ptr<GstAudioOutput> RenderedAudio();
 
@@ -122,6 +127,8 @@ class GstGraph
   HRESULT m_failure = S_OK;    // the first error since the last preroll wait began
   LONG m_serverError = 0;      // the server's reason behind the last m_failure
   Transport m_transport = Transport::Stopped;
+  std::shared_ptr<GstDurationScan> m_scan;  // the measurement under way in RenderFile
+  double m_measuredDuration = -1;           // seconds; -1 when none was measured
 };
 
 }  // namespace plat

@@ -46,25 +46,51 @@ GstElement* GstVideoOutput::MakeSink() {
   gst_caps_unref(caps);
   GstAppSinkCallbacks callbacks{};
   callbacks.new_preroll = [](GstAppSink* appSink, gpointer reference) {
-    (*static_cast<std::shared_ptr<GstVideoOutput>*>(reference))->TakeSample(gst_app_sink_pull_preroll(appSink));
+    GstVideoOutput& output = **static_cast<std::shared_ptr<GstVideoOutput>*>(reference);
+    if (output.TakesPreroll()) output.TakeSample(gst_app_sink_pull_preroll(appSink), false);
     return GST_FLOW_OK;
   };
   callbacks.new_sample = [](GstAppSink* appSink, gpointer reference) {
-    (*static_cast<std::shared_ptr<GstVideoOutput>*>(reference))->TakeSample(gst_app_sink_pull_sample(appSink));
+    (*static_cast<std::shared_ptr<GstVideoOutput>*>(reference))->TakeSample(gst_app_sink_pull_sample(appSink), true);
     return GST_FLOW_OK;
   };
   gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, new std::shared_ptr<GstVideoOutput>(shared_from_this()),
                              &GstVideoOutput::ReleaseReference);
+  if (GstPad* input = gst_element_get_static_pad(sink, "sink")) {
+    gst_pad_add_probe(input, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+                      &GstVideoOutput::OnSinkEvent, new std::shared_ptr<GstVideoOutput>(shared_from_this()),
+                      &GstVideoOutput::ReleaseReference);
+    gst_object_unref(input);
+  }
   return sink;
 }
 
-void GstVideoOutput::TakeSample(GstSample* sample) {
+GstPadProbeReturn GstVideoOutput::OnSinkEvent(GstPad*, GstPadProbeInfo* info, gpointer reference) {
+  const GstEventType type = GST_EVENT_TYPE(gst_pad_probe_info_get_event(info));
+  if (type == GST_EVENT_FLUSH_STOP || type == GST_EVENT_STREAM_START) {
+    GstVideoOutput& output = **static_cast<std::shared_ptr<GstVideoOutput>*>(reference);
+    std::lock_guard lock(output.m_mutex);
+    output.m_played = false;
+  }
+  return GST_PAD_PROBE_OK;
+}
+
+bool GstVideoOutput::TakesPreroll() const {
+  // A running stream that pauses prerolls the frame that was waiting for its time, while the
+  // one on screen is still the last one played. That frame is played, and taken, when the
+  // stream runs again. A preroll after a start or a seek is the frame at the new position.
+  std::lock_guard lock(m_mutex);
+  return !m_played;
+}
+
+void GstVideoOutput::TakeSample(GstSample* sample, bool played) {
   std::shared_ptr<const DecodedFrame> frame = DecodedFrame::FromSample(sample);
   if (!frame) return;
   {
     std::lock_guard lock(m_mutex);
     // The frame it replaces goes once the last painter lets go of it, outside the lock.
     std::swap(m_newest, frame);
+    m_played = m_played || played;
   }
   if (m_listener) m_listener();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The video branch of the graph's pipeline: an app sink that takes the decoded frames as they
-// come due and keeps the newest one for the renderer windows to paint and for GetCurrentImage.
+// come due and keeps the one on screen (the last one played, or the one prerolled at a start or
+// a seek) for the renderer windows to paint and for GetCurrentImage.
 // Conversion and scaling happen once per painted frame, straight into the window (FrameScaler).
 // Shared between the graph, its renderer windows and GStreamer's streaming threads; every member
 // may be called from any thread.
@@ -32,22 +33,27 @@ class GstVideoOutput : public std::enable_shared_from_this<GstVideoOutput> {
   // A stream of the medium reached the renderer: true once the pipeline has prerolled a frame.
   bool HasVideo() const;
   CSize NativeSize() const;
-  // The newest frame due, or null before the first one.
+  // The frame on screen, or null before the first one.
   std::shared_ptr<const DecodedFrame> NewestFrame() const;
 
-  // The newest frame as a packed DIB: a BITMAPINFOHEADER for 32-bit BGRx at the native size,
+  // The frame on screen as a packed DIB: a BITMAPINFOHEADER for 32-bit BGRx at the native size,
   // then the rows bottom-up. With a null `image`, *bufferSize = the bytes needed. E_OUTOFMEMORY
   // when *bufferSize is too small; E_NOINTERFACE without video.
   HRESULT GetCurrentImage(LONG* bufferSize, LONG* image) const;
 
  private:
   static void ReleaseReference(gpointer reference);
-  void TakeSample(GstSample* sample);
+  static GstPadProbeReturn OnSinkEvent(GstPad* pad, GstPadProbeInfo* info, gpointer reference);
+  bool TakesPreroll() const;
+  // played: the sink shows the sample at its time (else it has prerolled it).
+  void TakeSample(GstSample* sample, bool played);
 
   const FrameListener m_listener;
 
   mutable std::mutex m_mutex;
-  std::shared_ptr<const DecodedFrame> m_newest;  // guarded by m_mutex
+  // --- The following fields are guarded by m_mutex.
+  std::shared_ptr<const DecodedFrame> m_newest;
+  bool m_played = false;  // a frame has been played since the stream started or was flushed
 };
 
 }  // namespace plat
