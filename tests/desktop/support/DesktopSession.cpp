@@ -13,6 +13,7 @@ constexpr Milliseconds kPollStep(3);
 // A container on a loaded machine: the library loads, GStreamer starts, SDL maps the window.
 constexpr Milliseconds kStartTimeout(20000);
 constexpr int kDragSteps = 8;
+constexpr Milliseconds kKeyHold(40);
 
 }  // namespace
 
@@ -104,6 +105,8 @@ void DesktopSession::Drag(CPoint from, CPoint to) {
 void DesktopSession::Key(const char* keysym, const char* modifier) {
   if (modifier) m_input->Key(modifier, true);
   m_input->Key(keysym, true);
+  // A finger rests on a key for a while; a press and release in the same instant is no typing.
+  std::this_thread::sleep_for(kKeyHold);
   m_input->Key(keysym, false);
   if (modifier) m_input->Key(modifier, false);
 }

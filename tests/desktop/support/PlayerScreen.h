@@ -51,6 +51,7 @@ class PlayerScreen {
 constexpr COLORREF kPlayGreen = RGB(0, 255, 0);
 constexpr COLORREF kPauseYellow = RGB(255, 255, 0);
 constexpr COLORREF kMuteRed = RGB(255, 0, 0);
+constexpr COLORREF kSpeakerYellow = RGB(255, 255, 0);
 // The face of the layer's menus and dialogs.
 constexpr COLORREF kMenuFace = RGB(192, 192, 192);
 constexpr COLORREF Grey(int shade) { return RGB(shade, shade, shade); }
