@@ -173,19 +173,20 @@ void BM_DesktopFullScreen(benchmark::State& state) {
   session.Input().MovePointer(rest.x, rest.y);
   for (auto _ : state) {
     std::this_thread::sleep_for(kBetweenPresses);
-    // From the key going down: the player acts on the press, the release follows a finger's rest.
-    const auto pressed = Clock::now();
-    session.Key("F12");
-    const double seconds = SecondsUntil(pressed, [&] {
+    // From the key going down, which is what the player acts on; the finger lifts afterwards.
+    session.Input().Key("F12", true);
+    const double seconds = SecondsUntil(Clock::now(), [&] {
       return desktoptest::IsFullScreen(session, *desktop.m_player, desktop.m_screen);
     });
+    session.Input().Key("F12", false);
     if (!Measured(state, seconds, "full screen", worst)) return;
     std::this_thread::sleep_for(kBetweenPresses);
+    session.Input().Key("F12", true);
     const auto left = Clock::now();
-    session.Key("F12");
-    if (!desktoptest::WaitForWindowBack(session, *desktop.m_player, desktop.m_screen, kActionTimeout))
-      return (void)desktop.Fail(state, "F12 did not bring the window back");
+    const bool cameBack = desktoptest::WaitForWindowBack(session, *desktop.m_player, desktop.m_screen, kActionTimeout);
     back += std::chrono::duration<double>(Clock::now() - left).count();
+    session.Input().Key("F12", false);
+    if (!cameBack) return (void)desktop.Fail(state, "F12 did not bring the window back");
   }
   state.counters["worst_ms"] = worst * 1000;
   state.counters["back_ms"] = back * 1000 / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
