@@ -76,16 +76,22 @@ class LatencyDesktop {
   PlayerScreen m_screen;
 };
 
+// What one benchmark run measured so far.
+struct Figures {
+  int actions = 0;
+  double worst = 0;
+};
+
 // Records one measured action; false (with the benchmark stopped) when it never showed.
-bool Measured(benchmark::State& state, double seconds, const char* what, double& worst) {
+bool Measured(benchmark::State& state, double seconds, const char* what, Figures& figures) {
+  ++figures.actions;
   if (seconds < 0) {
-    state.SkipWithError((std::string(what) + " never showed on the screen (action " +
-                         std::to_string(state.iterations() + 1) + ")")
-                            .c_str());
+    state.SkipWithError(
+        (std::string(what) + " never showed on the screen (action " + std::to_string(figures.actions) + ")").c_str());
     return false;
   }
   state.SetIterationTime(seconds);
-  worst = std::max(worst, seconds);
+  figures.worst = std::max(figures.worst, seconds);
   return true;
 }
 
@@ -95,7 +101,7 @@ void BM_DesktopPressShade(benchmark::State& state) {
   if (!desktop.Start(state)) return;
   DesktopSession& session = *desktop.m_session;
   const CPoint shade = desktop.m_screen.ShadeSpot(BarItemStop);
-  double worst = 0;
+  Figures figures;
   for (auto _ : state) {
     const CPoint spot = desktop.Spot(BarItemStop, state.iterations());
     session.Input().MovePointer(spot.x, spot.y);
@@ -105,11 +111,11 @@ void BM_DesktopPressShade(benchmark::State& state) {
       return session.Pixel(shade) == desktoptest::Grey(CMediaControlBar::kShadePressed);
     });
     session.Input().Button(1, false);
-    if (!Measured(state, seconds, "the press shade", worst)) return;
+    if (!Measured(state, seconds, "the press shade", figures)) return;
     // The release stopped a playing clip: it plays again before the next press.
     if (state.range(1) && !desktop.Play()) return (void)desktop.Fail(state, "the clip did not play again");
   }
-  state.counters["worst_ms"] = worst * 1000;
+  state.counters["worst_ms"] = figures.worst * 1000;
 }
 
 // A click on Play/Pause until the button shows the other face: pause bars once playing, the
@@ -118,7 +124,7 @@ void BM_DesktopPlayPause(benchmark::State& state) {
   LatencyDesktop desktop;
   if (!desktop.Start(state)) return;
   DesktopSession& session = *desktop.m_session;
-  double worst = 0;
+  Figures figures;
   for (auto _ : state) {
     const bool playing = session.Pixel(desktop.m_screen.PauseBarSpot()) == desktoptest::kPauseYellow;
     const CPoint spot = desktop.Spot(BarItemPlayPause, state.iterations());
@@ -130,7 +136,7 @@ void BM_DesktopPlayPause(benchmark::State& state) {
       return playing ? session.Pixel(desktop.m_screen.PlayTriangleSpot()) == desktoptest::kPlayGreen
                      : session.Pixel(desktop.m_screen.PauseBarSpot()) == desktoptest::kPauseYellow;
     });
-    if (!Measured(state, seconds, playing ? "the pause" : "the play", worst)) return;
+    if (!Measured(state, seconds, playing ? "the pause" : "the play", figures)) return;
     // Back to the state the benchmark measures from, outside the timed part.
     const bool back = desktop.m_player->Request({playing ? "Play" : "Pause"}).value("error", "") == "success";
     if (!back) return (void)desktop.Fail(state, "the player did not go back");
@@ -138,7 +144,7 @@ void BM_DesktopPlayPause(benchmark::State& state) {
                          [&](COLORREF c) { return c == (playing ? desktoptest::kPauseYellow : desktoptest::kPlayGreen); },
                          kActionTimeout);
   }
-  state.counters["worst_ms"] = worst * 1000;
+  state.counters["worst_ms"] = figures.worst * 1000;
 }
 
 // A right-click beside the picture until the menu's face shows at the pointer.
@@ -146,7 +152,7 @@ void BM_DesktopContextMenu(benchmark::State& state) {
   LatencyDesktop desktop;
   if (!desktop.Start(state)) return;
   DesktopSession& session = *desktop.m_session;
-  double worst = 0;
+  Figures figures;
   for (auto _ : state) {
     const CPoint pointer = desktop.m_screen.ToScreen(CPoint(60 + (state.iterations() % 2) * 10, 60));
     session.Input().MovePointer(pointer.x, pointer.y);
@@ -154,20 +160,25 @@ void BM_DesktopContextMenu(benchmark::State& state) {
     session.Input().Button(3, true);
     session.Input().Button(3, false);
     const double seconds = SecondsUntil(Clock::now(), [&] { return desktoptest::IsMenuAt(session, pointer); });
-    if (!Measured(state, seconds, "the context menu", worst)) return;
+    if (!Measured(state, seconds, "the context menu", figures)) return;
     session.Key("Escape");
     if (!desktoptest::WaitForMenuGone(session, pointer, kActionTimeout))
       return (void)desktop.Fail(state, "Escape left the menu up");
   }
-  state.counters["worst_ms"] = worst * 1000;
+  state.counters["worst_ms"] = figures.worst * 1000;
 }
 
-// F12 until the player covers the screen, and F12 again until the window is back.
+// The middle of the screen, where the picture shows in full screen whatever its shape.
+const CPoint kScreenCentre(512, 384);
+
+// F12 until the player covers the screen (its window there, the bar gone), then until the
+// picture shows in it, and F12 again until the window is back.
 void BM_DesktopFullScreen(benchmark::State& state) {
   LatencyDesktop desktop;
   if (!desktop.Start(state)) return;
   DesktopSession& session = *desktop.m_session;
-  double worst = 0, back = 0;
+  Figures figures;
+  double back = 0, picture = 0;
   // Without a window manager the keys go to the window under the pointer.
   const CPoint rest = desktop.m_screen.ToScreen(CPoint(240, 40));
   session.Input().MovePointer(rest.x, rest.y);
@@ -175,11 +186,15 @@ void BM_DesktopFullScreen(benchmark::State& state) {
     std::this_thread::sleep_for(kBetweenPresses);
     // From the key going down, which is what the player acts on; the finger lifts afterwards.
     session.Input().Key("F12", true);
-    const double seconds = SecondsUntil(Clock::now(), [&] {
-      return desktoptest::IsFullScreen(session, *desktop.m_player, desktop.m_screen);
-    });
+    const auto pressed = Clock::now();
+    const double seconds = SecondsUntil(
+        pressed, [&] { return desktoptest::IsFullScreen(session, *desktop.m_player, desktop.m_screen); });
+    if (!Measured(state, seconds, "full screen", figures)) return;
+    // The window covers the screen first; the picture scaled to it follows.
+    const double pictured = SecondsUntil(pressed, [&] { return session.Pixel(kScreenCentre) != RGB(0, 0, 0); });
     session.Input().Key("F12", false);
-    if (!Measured(state, seconds, "full screen", worst)) return;
+    if (pictured < 0) return (void)desktop.Fail(state, "no picture in full screen");
+    picture += pictured;
     std::this_thread::sleep_for(kBetweenPresses);
     session.Input().Key("F12", true);
     const auto left = Clock::now();
@@ -188,8 +203,9 @@ void BM_DesktopFullScreen(benchmark::State& state) {
     session.Input().Key("F12", false);
     if (!cameBack) return (void)desktop.Fail(state, "F12 did not bring the window back");
   }
-  state.counters["worst_ms"] = worst * 1000;
-  state.counters["back_ms"] = back * 1000 / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+  state.counters["worst_ms"] = figures.worst * 1000;
+  state.counters["back_ms"] = back * 1000 / figures.actions;
+  state.counters["picture_ms"] = picture * 1000 / figures.actions;
 }
 
 // Arguments: desktop (0 bare, 1 openbox), playing (0 idle, 1 playing).
