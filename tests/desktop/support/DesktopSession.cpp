@@ -25,7 +25,7 @@ DesktopSession::DesktopSession(Desktop desktop) {
     m_problem = "Xvfb is not installed (Debian package xvfb)";
     return;
   }
-  if (desktop == Desktop::Openbox && WindowManager::Program().empty()) {
+  if (desktop == Desktop::Openbox && displaytest::WindowManager::Program().empty()) {
     m_missing = true;
     m_problem = "openbox is not installed (Debian package openbox)";
     return;
@@ -36,7 +36,7 @@ DesktopSession::DesktopSession(Desktop desktop) {
     return;
   }
   if (desktop == Desktop::Openbox) {
-    m_manager = std::make_unique<WindowManager>(m_server->Display());
+    m_manager = std::make_unique<displaytest::WindowManager>(m_server->Display());
     if (!m_manager->Running()) {
       m_problem = m_manager->Error();
       return;

@@ -10,7 +10,7 @@
 
 #include "desktop/support/DesktopPlayer.h"
 #include "desktop/support/PlayerScreen.h"
-#include "desktop/support/WindowManager.h"
+#include "display/WindowManager.h"
 #include "desktop/support/XDesktop.h"
 #include "display/XTestClient.h"
 #include "display/XvfbServer.h"
@@ -65,7 +65,7 @@ class DesktopSession {
 
  private:
   std::unique_ptr<displaytest::XvfbServer> m_server;
-  std::unique_ptr<WindowManager> m_manager;
+  std::unique_ptr<displaytest::WindowManager> m_manager;
   std::unique_ptr<displaytest::XTestClient> m_input;
   std::unique_ptr<XDesktop> m_windows;
   std::string m_problem;
