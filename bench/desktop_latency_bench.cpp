@@ -104,13 +104,13 @@ void BM_DesktopPressShade(benchmark::State& state) {
   Figures figures;
   for (auto _ : state) {
     const CPoint spot = desktop.Spot(BarItemStop, state.iterations());
-    session.Input().MovePointer(spot.x, spot.y);
+    session.X().MovePointer(spot.x, spot.y);
     std::this_thread::sleep_for(kBetweenPresses);
-    session.Input().Button(1, true);
+    session.X().Button(1, true);
     const double seconds = SecondsUntil(Clock::now(), [&] {
       return session.Pixel(shade) == desktoptest::Grey(CMediaControlBar::kShadePressed);
     });
-    session.Input().Button(1, false);
+    session.X().Button(1, false);
     if (!Measured(state, seconds, "the press shade", figures)) return;
     // The release stopped a playing clip: it plays again before the next press.
     if (state.range(1) && !desktop.Play()) return (void)desktop.Fail(state, "the clip did not play again");
@@ -128,10 +128,10 @@ void BM_DesktopPlayPause(benchmark::State& state) {
   for (auto _ : state) {
     const bool playing = session.Pixel(desktop.m_screen.PauseBarSpot()) == desktoptest::kPauseYellow;
     const CPoint spot = desktop.Spot(BarItemPlayPause, state.iterations());
-    session.Input().MovePointer(spot.x, spot.y);
+    session.X().MovePointer(spot.x, spot.y);
     std::this_thread::sleep_for(kBetweenPresses);
-    session.Input().Button(1, true);
-    session.Input().Button(1, false);
+    session.X().Button(1, true);
+    session.X().Button(1, false);
     const double seconds = SecondsUntil(Clock::now(), [&] {
       return playing ? session.Pixel(desktop.m_screen.PlayTriangleSpot()) == desktoptest::kPlayGreen
                      : session.Pixel(desktop.m_screen.PauseBarSpot()) == desktoptest::kPauseYellow;
@@ -155,10 +155,10 @@ void BM_DesktopContextMenu(benchmark::State& state) {
   Figures figures;
   for (auto _ : state) {
     const CPoint pointer = desktop.m_screen.ToScreen(CPoint(60 + (state.iterations() % 2) * 10, 60));
-    session.Input().MovePointer(pointer.x, pointer.y);
+    session.X().MovePointer(pointer.x, pointer.y);
     std::this_thread::sleep_for(kBetweenPresses);
-    session.Input().Button(3, true);
-    session.Input().Button(3, false);
+    session.X().Button(3, true);
+    session.X().Button(3, false);
     const double seconds = SecondsUntil(Clock::now(), [&] { return desktoptest::IsMenuAt(session, pointer); });
     if (!Measured(state, seconds, "the context menu", figures)) return;
     session.Key("Escape");
@@ -181,26 +181,26 @@ void BM_DesktopFullScreen(benchmark::State& state) {
   double back = 0, picture = 0;
   // Without a window manager the keys go to the window under the pointer.
   const CPoint rest = desktop.m_screen.ToScreen(CPoint(240, 40));
-  session.Input().MovePointer(rest.x, rest.y);
+  session.X().MovePointer(rest.x, rest.y);
   for (auto _ : state) {
     std::this_thread::sleep_for(kBetweenPresses);
     // From the key going down, which is what the player acts on; the finger lifts afterwards.
-    session.Input().Key("F12", true);
+    session.X().Key("F12", true);
     const auto pressed = Clock::now();
     const double seconds = SecondsUntil(
         pressed, [&] { return desktoptest::IsFullScreen(session, *desktop.m_player, desktop.m_screen); });
     if (!Measured(state, seconds, "full screen", figures)) return;
     // The window covers the screen first; the picture scaled to it follows.
     const double pictured = SecondsUntil(pressed, [&] { return session.Pixel(kScreenCentre) != RGB(0, 0, 0); });
-    session.Input().Key("F12", false);
+    session.X().Key("F12", false);
     if (pictured < 0) return (void)desktop.Fail(state, "no picture in full screen");
     picture += pictured;
     std::this_thread::sleep_for(kBetweenPresses);
-    session.Input().Key("F12", true);
+    session.X().Key("F12", true);
     const auto left = Clock::now();
     const bool cameBack = desktoptest::WaitForWindowBack(session, *desktop.m_player, desktop.m_screen, kActionTimeout);
     back += std::chrono::duration<double>(Clock::now() - left).count();
-    session.Input().Key("F12", false);
+    session.X().Key("F12", false);
     if (!cameBack) return (void)desktop.Fail(state, "F12 did not bring the window back");
   }
   state.counters["worst_ms"] = figures.worst * 1000;

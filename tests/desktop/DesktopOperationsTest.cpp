@@ -23,7 +23,7 @@ std::vector<nlohmann::json> EventsSince(const DesktopPlayer& player, size_t mark
 
 TEST_P(DesktopOperations, TitleIsTheWindowText) {
   ASSERT_TRUE(Start({}));
-  EXPECT_EQ(m_session->Windows().Title(m_screen.Window()), "jovplayer");
+  EXPECT_EQ(m_session->X().WindowName(m_screen.Window()), "jovplayer");
 }
 
 // The desktop's close request ends the container as IPC quit does: status 0, the same last events.
@@ -46,7 +46,7 @@ TEST_P(DesktopOperations, CloseRequestEndsTheContainerAsQuitDoes) {
     m_session->Click(CPoint(m_screen.WindowRect().left + 100, m_screen.WindowRect().top + 8));
     m_session->Key("F4", "Alt_L");
   } else {
-    m_session->Windows().RequestClose(m_screen.Window());
+    m_session->X().RequestClose(m_screen.Window());
   }
   const std::optional<int> status = m_player->WaitForExit(kExitTimeout);
   EXPECT_EQ(status, std::optional<int>(0)) << "the container did not end with status 0 on the desktop's close request";
@@ -60,7 +60,7 @@ TEST_P(DesktopOperations, VolumePopupOpensUnderTheBarAfterAMove) {
   ASSERT_TRUE(Start({}));
   ASSERT_TRUE(ReopenClip());
   const CRect before = m_screen.WindowRect();
-  m_session->Windows().Move(m_screen.Window(), 220, 160);
+  m_session->X().MoveWindow(m_screen.Window(), 220, 160);
   PlayerScreen moved;
   ASSERT_TRUE(DesktopSession::WaitUntil(
       [&] { return m_session->Locate(*m_player, kClient, moved) && moved.WindowRect() != before; }, kActionTimeout))
@@ -88,7 +88,7 @@ TEST_P(DesktopOperations, ResizeLaysTheControlOutAgain) {
   const COLORREF rightEdge = m_session->Pixel(CPoint(before.right - 2, before.top + before.Height() / 2));
   const COLORREF bottomEdge = m_session->Pixel(CPoint(before.left + before.Width() / 2, before.bottom - 2));
   const CSize grown(kClient.cx + 120, kClient.cy + 80);
-  m_session->Windows().Resize(m_screen.Window(), before.Width() + 120, before.Height() + 80);
+  m_session->X().ResizeWindow(m_screen.Window(), before.Width() + 120, before.Height() + 80);
   PlayerScreen resized;
   ASSERT_TRUE(DesktopSession::WaitUntil(
       [&] { return m_session->Locate(*m_player, grown, resized) && resized.WindowRect().Size() != before.Size(); },

@@ -157,7 +157,7 @@ std::string StateInputTable::ClickAndWaitFor(int item, const char* event) {
 }
 
 std::string StateInputTable::Enter(State state) {
-  m_session->Input().MovePointer(m_screen.ToScreen(kRest).x, m_screen.ToScreen(kRest).y);
+  m_session->X().MovePointer(m_screen.ToScreen(kRest).x, m_screen.ToScreen(kRest).y);
   std::string why;
   switch (state) {
     case State::Idle:
@@ -280,7 +280,7 @@ void StateInputTable::Tidy() {
   m_session->Release(1);
   m_session->Release(3);
   // Any window of the player besides its main one is a popup left up, wherever it opened.
-  auto popupUp = [&] { return m_session->Windows().WindowsOf(m_player->Pid()).size() > 1; };
+  auto popupUp = [&] { return m_session->X().WindowsOf(m_player->Pid()).size() > 1; };
   if (!popupUp()) return;
   m_session->Key("Escape");
   if (DesktopSession::WaitUntil([&] { return !popupUp(); }, kActionTimeout)) return;

@@ -1,13 +1,14 @@
 #include "display/XTestClient.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xatom.h>
-#include <X11/Xutil.h>
-#include <SDL2/SDL_syswm.h>
-#include <X11/extensions/XTest.h>
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <cairo/cairo.h>
+
+#include <algorithm>
 
 namespace displaytest {
 
@@ -27,6 +28,66 @@ struct ImageDestroy {
 struct SurfaceDestroy {
   void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
 };
+
+// Windows come and go while a test walks the tree (a popup closes, a frame is made): a request
+// on one that has just gone is no fault of the test. Only for the walk: the process's other X
+// connections (SDL's) keep their own handling.
+int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+class XErrorsIgnored {
+ public:
+  explicit XErrorsIgnored(Display* display) : m_display(display), m_previous(XSetErrorHandler(&IgnoreXErrors)) {}
+  ~XErrorsIgnored() {
+    XSync(m_display, False);
+    XSetErrorHandler(m_previous);
+  }
+  XErrorsIgnored(const XErrorsIgnored&) = delete;
+  XErrorsIgnored& operator=(const XErrorsIgnored&) = delete;
+
+ private:
+  Display* m_display;
+  int (*m_previous)(Display*, XErrorEvent*);
+};
+
+// A window manager's frames hold the client windows one or two levels down.
+constexpr int kSearchDepth = 3;
+
+std::optional<unsigned long> CardinalProperty(Display* display, Window window, const char* name) {
+  Atom property = XInternAtom(display, name, True);
+  if (property == 0) return std::nullopt;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, left = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, property, 0, 1, False, AnyPropertyType, &type, &format, &count, &left,
+                         &data) != Success)
+    return std::nullopt;
+  std::optional<unsigned long> value;
+  if (data && count == 1 && format == 32) value = *reinterpret_cast<unsigned long*>(data);
+  if (data) XFree(data);
+  return value;
+}
+
+bool IsMapped(Display* display, Window window) {
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+void CollectWindowsOf(Display* display, Window parent, pid_t pid, int depth, std::vector<Window>& found) {
+  Window root = 0, parentOfParent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, parent, &root, &parentOfParent, &children, &count)) return;
+  for (unsigned int i = 0; i < count; ++i) {
+    const std::optional<unsigned long> owner = CardinalProperty(display, children[i], "_NET_WM_PID");
+    if (owner && static_cast<pid_t>(*owner) == pid) {
+      if (IsMapped(display, children[i])) found.push_back(children[i]);
+    } else if (depth > 1) {
+      CollectWindowsOf(display, children[i], pid, depth - 1, found);
+    }
+  }
+  if (children) XFree(children);
+}
 
 }  // namespace
 
@@ -130,9 +191,6 @@ COLORREF XTestClient::ScreenPixel(int x, int y) {
   return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
 }
 
-}  // namespace displaytest
-
-namespace displaytest {
 
 bool XTestClient::WriteScreenPng(const CRect& area, const std::string& path) {
   Display* display = m_connection->display;
@@ -155,9 +213,6 @@ bool XTestClient::WriteScreenPng(const CRect& area, const std::string& path) {
   return cairo_surface_write_to_png(surface.get(), path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
-}  // namespace displaytest
-
-namespace displaytest {
 
 std::string XTestClient::WindowName(unsigned long window) {
   char* name = nullptr;
@@ -165,6 +220,41 @@ std::string XTestClient::WindowName(unsigned long window) {
   std::string text(name);
   XFree(name);
   return text;
+}
+
+std::vector<ShownWindow> XTestClient::WindowsOf(pid_t pid) {
+  Display* display = m_connection->display;
+  XErrorsIgnored ignored(display);
+  std::vector<Window> found;
+  CollectWindowsOf(display, DefaultRootWindow(display), pid, kSearchDepth, found);
+  std::vector<ShownWindow> shown;
+  for (Window window : found)
+    if (std::optional<CRect> rect = RootRect(window)) shown.push_back(ShownWindow{window, *rect});
+  std::stable_sort(shown.begin(), shown.end(), [](const ShownWindow& a, const ShownWindow& b) {
+    return a.rect.Width() * a.rect.Height() > b.rect.Width() * b.rect.Height();
+  });
+  return shown;
+}
+
+std::optional<CRect> XTestClient::RootRect(XWindowId window) {
+  Display* display = m_connection->display;
+  XErrorsIgnored ignored(display);
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) return std::nullopt;
+  int x = 0, y = 0;
+  Window child = 0;
+  if (!XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child)) return std::nullopt;
+  return CRect(x, y, x + attributes.width, y + attributes.height);
+}
+
+void XTestClient::MoveWindow(XWindowId window, int x, int y) {
+  XMoveWindow(m_connection->display, window, x, y);
+  XSync(m_connection->display, False);
+}
+
+void XTestClient::ResizeWindow(XWindowId window, int width, int height) {
+  XResizeWindow(m_connection->display, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XSync(m_connection->display, False);
 }
 
 bool XTestClient::SizeFixed(unsigned long window) {

@@ -3,8 +3,12 @@
 // through the XTest extension (real input, as a device would give it) and reads pixels off the
 // screen. Kept apart from the tests because Xlib's macros (None, CursorShape ...) clash with
 // the layer's names.
+#include <sys/types.h>
+
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/Geometry.h"
 #include "platform/core/Types.h"
@@ -12,6 +16,14 @@
 struct SDL_Window;
 
 namespace displaytest {
+
+// An X window id.
+using XWindowId = unsigned long;
+
+struct ShownWindow {
+  XWindowId id = 0;
+  CRect rect;  // on the root window
+};
 
 class XTestClient {
  public:
@@ -54,10 +66,19 @@ class XTestClient {
   bool WriteScreenPng(const CRect& area, const std::string& path);
 
   // What a window manager does and reads, on an X window (XWindowOf gives that of an SDL window).
+  // The viewable client windows whose _NET_WM_PID is `pid`, top-level or inside a window
+  // manager's frame, largest first.
+  std::vector<ShownWindow> WindowsOf(pid_t pid);
+  // Where `window` is on the root window; empty when it is gone or unmapped.
+  std::optional<CRect> RootRect(XWindowId window);
   std::string WindowName(unsigned long window);
   // The size hints fix the size (minimum = maximum), so a window manager cannot resize it.
   bool SizeFixed(unsigned long window);
+  // A user's move and resize requests: with a window manager they become its configure
+  // requests, without one they act at once.
   void MoveResizeWindow(unsigned long window, const CRect& rect);
+  void MoveWindow(XWindowId window, int x, int y);
+  void ResizeWindow(XWindowId window, int width, int height);
   // The WM_DELETE_WINDOW message a window manager's close button sends.
   void RequestClose(unsigned long window);
 

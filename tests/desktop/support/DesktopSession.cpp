@@ -42,10 +42,8 @@ DesktopSession::DesktopSession(Desktop desktop) {
       return;
     }
   }
-  m_input = std::make_unique<displaytest::XTestClient>(m_server->Display());
-  m_windows = std::make_unique<XDesktop>(m_server->Display());
-  if (!m_input->Ready()) m_problem = m_input->Error();
-  if (!m_windows->Ready()) m_problem = m_windows->Error();
+  m_x = std::make_unique<displaytest::XTestClient>(m_server->Display());
+  if (!m_x->Ready()) m_problem = m_x->Error();
 }
 
 DesktopSession::~DesktopSession() = default;
@@ -66,14 +64,14 @@ std::unique_ptr<DesktopPlayer> DesktopSession::StartPlayer(const std::vector<std
 }
 
 bool DesktopSession::Locate(const DesktopPlayer& player, const CSize& client, PlayerScreen& screen) {
-  const std::vector<ShownWindow> shown = m_windows->WindowsOf(player.Pid());
+  const std::vector<displaytest::ShownWindow> shown = m_x->WindowsOf(player.Pid());
   if (shown.empty() || shown[0].rect.Width() < client.cx || shown[0].rect.Height() < client.cy) return false;
   screen = PlayerScreen(shown[0].id, shown[0].rect, client);
   return true;
 }
 
 void DesktopSession::Press(CPoint screen, unsigned button) {
-  m_input->MovePointer(screen.x, screen.y);
+  m_x->MovePointer(screen.x, screen.y);
   std::this_thread::sleep_for(kHandPause);
   // Two presses on one spot inside the double-click time are a double click, which the
   // player's buttons do not take as a second click (as on the platform it was written for): a
@@ -81,12 +79,12 @@ void DesktopSession::Press(CPoint screen, unsigned button) {
   const auto twoClicks = Milliseconds(GetDoubleClickTime() + 50);
   const auto sinceLast = std::chrono::steady_clock::now() - m_lastPress;
   if (screen == m_lastPressPoint && sinceLast < twoClicks) std::this_thread::sleep_for(twoClicks - sinceLast);
-  m_input->Button(button, true);
+  m_x->Button(button, true);
   m_lastPress = std::chrono::steady_clock::now();
   m_lastPressPoint = screen;
 }
 
-void DesktopSession::Release(unsigned button) { m_input->Button(button, false); }
+void DesktopSession::Release(unsigned button) { m_x->Button(button, false); }
 
 void DesktopSession::Click(CPoint screen, unsigned button) {
   Press(screen, button);
@@ -96,19 +94,19 @@ void DesktopSession::Click(CPoint screen, unsigned button) {
 void DesktopSession::Drag(CPoint from, CPoint to) {
   Press(from);
   for (int step = 1; step <= kDragSteps; ++step) {
-    m_input->MovePointer(from.x + (to.x - from.x) * step / kDragSteps, from.y + (to.y - from.y) * step / kDragSteps);
+    m_x->MovePointer(from.x + (to.x - from.x) * step / kDragSteps, from.y + (to.y - from.y) * step / kDragSteps);
     std::this_thread::sleep_for(Milliseconds(20));
   }
   Release();
 }
 
 void DesktopSession::Key(const char* keysym, const char* modifier) {
-  if (modifier) m_input->Key(modifier, true);
-  m_input->Key(keysym, true);
+  if (modifier) m_x->Key(modifier, true);
+  m_x->Key(keysym, true);
   // A finger rests on a key for a while; a press and release in the same instant is no typing.
   std::this_thread::sleep_for(kKeyHold);
-  m_input->Key(keysym, false);
-  if (modifier) m_input->Key(modifier, false);
+  m_x->Key(keysym, false);
+  if (modifier) m_x->Key(modifier, false);
 }
 
 bool DesktopSession::WaitUntil(const std::function<bool()>& condition, Milliseconds timeout) {
@@ -128,7 +126,7 @@ std::string DesktopSession::Screenshot(const std::string& name) {
   const std::string folder = jovtest::ProgramDir() + "/../desktop-shots";
   std::filesystem::create_directories(folder);
   const std::string path = folder + "/" + name + ".png";
-  m_input->WriteScreenPng(CRect(0, 0, 1024, 768), path);
+  m_x->WriteScreenPng(CRect(0, 0, 1024, 768), path);
   return path;
 }
 

@@ -11,7 +11,6 @@
 #include "desktop/support/DesktopPlayer.h"
 #include "desktop/support/PlayerScreen.h"
 #include "display/WindowManager.h"
-#include "desktop/support/XDesktop.h"
 #include "display/XTestClient.h"
 #include "display/XvfbServer.h"
 
@@ -34,8 +33,8 @@ class DesktopSession {
   const std::string& Problem() const { return m_problem; }
   bool Missing() const { return m_missing; }
   const std::string& Display() const { return m_server->Display(); }
-  displaytest::XTestClient& Input() { return *m_input; }
-  XDesktop& Windows() { return *m_windows; }
+  // The X server as the user and the desktop see it: input, pixels, windows.
+  displaytest::XTestClient& X() { return *m_x; }
 
   // Starts a container on this desktop; `client` is its control's size (--size), and the
   // container's main window is found and its bar seen painted before this returns. Null, with
@@ -55,7 +54,7 @@ class DesktopSession {
   // `modifier` ("Alt_L") held around it when given.
   void Key(const char* keysym, const char* modifier = nullptr);
 
-  COLORREF Pixel(CPoint screen) { return m_input->ScreenPixel(screen.x, screen.y); }
+  COLORREF Pixel(CPoint screen) { return m_x->ScreenPixel(screen.x, screen.y); }
   // Polls until `condition` holds; false at the deadline.
   static bool WaitUntil(const std::function<bool()>& condition, Milliseconds timeout);
   bool WaitForPixel(CPoint screen, const std::function<bool(COLORREF)>& wanted, Milliseconds timeout);
@@ -66,8 +65,7 @@ class DesktopSession {
  private:
   std::unique_ptr<displaytest::XvfbServer> m_server;
   std::unique_ptr<displaytest::WindowManager> m_manager;
-  std::unique_ptr<displaytest::XTestClient> m_input;
-  std::unique_ptr<XDesktop> m_windows;
+  std::unique_ptr<displaytest::XTestClient> m_x;
   std::string m_problem;
   bool m_missing = false;
   std::chrono::steady_clock::time_point m_lastPress;

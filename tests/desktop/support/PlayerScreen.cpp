@@ -40,7 +40,7 @@ std::array<CRect, BarItemVolume + 1> BarItemsFor(int width) {
   return items;
 }
 
-PlayerScreen::PlayerScreen(XWindowId window, const CRect& windowRect, const CSize& client)
+PlayerScreen::PlayerScreen(displaytest::XWindowId window, const CRect& windowRect, const CSize& client)
     : m_window(window), m_windowRect(windowRect), m_client(client), m_items(BarItemsFor(client.cx)) {}
 
 CRect PlayerScreen::ClientRect() const {

@@ -6,7 +6,7 @@
 // cross). Plain values; any thread.
 #include <array>
 
-#include "desktop/support/XDesktop.h"
+#include "display/XTestClient.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/Types.h"
 #include "widgets/CMediaControlBar.h"
@@ -21,9 +21,9 @@ class PlayerScreen {
  public:
   PlayerScreen() = default;
   // `windowRect` is the X window on the root; `client` the control's size inside it.
-  PlayerScreen(XWindowId window, const CRect& windowRect, const CSize& client);
+  PlayerScreen(displaytest::XWindowId window, const CRect& windowRect, const CSize& client);
 
-  XWindowId Window() const { return m_window; }
+  displaytest::XWindowId Window() const { return m_window; }
   const CRect& WindowRect() const { return m_windowRect; }
   // The client area on the screen: the window's frame is as wide at the left, right and bottom,
   // and the caption takes the rest at the top (no frame at all when the desktop draws it).
@@ -42,7 +42,7 @@ class PlayerScreen {
   CPoint MuteCrossSpot() const;
 
  private:
-  XWindowId m_window = 0;
+  displaytest::XWindowId m_window = 0;
   CRect m_windowRect;
   CSize m_client;
   std::array<CRect, BarItemVolume + 1> m_items{};

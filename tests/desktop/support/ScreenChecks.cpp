@@ -32,7 +32,7 @@ CPoint VolumePopupCorner(const PlayerScreen& screen) {
 }
 
 bool IsFullScreen(DesktopSession& session, const DesktopPlayer& player, const PlayerScreen& screen) {
-  const std::vector<ShownWindow> shown = session.Windows().WindowsOf(player.Pid());
+  const std::vector<displaytest::ShownWindow> shown = session.X().WindowsOf(player.Pid());
   if (shown.empty() || shown[0].rect != CRect(0, 0, 1024, 768)) return false;
   const COLORREF track = session.Pixel(screen.ShadeSpot(BarItemSeek));
   return track != Grey(CMediaControlBar::kShadeNormal) && track != Grey(CMediaControlBar::kShadeHover);
@@ -47,7 +47,7 @@ bool WaitForWindowBack(DesktopSession& session, const DesktopPlayer& player, con
                        Milliseconds timeout) {
   return DesktopSession::WaitUntil(
       [&] {
-        const std::vector<ShownWindow> shown = session.Windows().WindowsOf(player.Pid());
+        const std::vector<displaytest::ShownWindow> shown = session.X().WindowsOf(player.Pid());
         if (shown.empty() || shown[0].rect != screen.WindowRect()) return false;
         const COLORREF track = session.Pixel(screen.ShadeSpot(BarItemSeek));
         return track == Grey(CMediaControlBar::kShadeNormal) || track == Grey(CMediaControlBar::kShadeHover);
