@@ -29,6 +29,8 @@ bool HasInputLeft() {
   return waiting(WM_MOUSEFIRST, WM_MOUSELAST) || waiting(WM_KEYFIRST, WM_KEYLAST);
 }
 
+bool HasInputQueued() { return HIWORD(GetQueueStatus(QS_INPUT)) != 0; }
+
 void WaitForInputTaken() {
   // While a popup menu is up, its loop is further out on this thread's stack and takes the mouse
   // and the keys for the menu; a loop run here would take them instead and hand them to windows

@@ -23,7 +23,12 @@ void WaitForInputTaken();
 // A menu's choice reaches its window as a posted WM_COMMAND; this runs the ones posted so far,
 // ahead of the requests that came meanwhile, so a command runs before its request's answer.
 void RunPostedCommands();
-// Whether mouse or key input is still waiting in the calling thread's queue.
+// Whether mouse or key input, or a character a key made, is still waiting in the calling thread's
+// queue. Like any peek it first handles the messages other threads have sent, which may run a
+// modal loop (the error dialog of an open) before it answers.
 bool HasInputLeft();
+// Whether mouse or key input is queued, asked without handling anything: for callers that must
+// not end up inside another loop while they decide, since what they hold would wait for it.
+bool HasInputQueued();
 
 }  // namespace jovplayer

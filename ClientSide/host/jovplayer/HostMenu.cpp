@@ -85,7 +85,7 @@ void ProbeTick(HWND window, UINT, UINT_PTR id, DWORD) {
   if (!probe || probe->finished) return;
   const std::vector<HWND> levels = plat::TrackedMenuWindows();
   if (levels.empty()) {
-    if (probe->seen || !HasInputLeft()) {
+    if (probe->seen || !HasInputQueued()) {
       probe->finished = true;
       KillTimer(window, id);
     }
@@ -93,7 +93,7 @@ void ProbeTick(HWND window, UINT, UINT_PTR id, DWORD) {
   }
   if (++probe->ticks > kProbeTicks) return Dismiss(*probe);
   // What the last tick gave the menu is handled first.
-  if (HasInputLeft()) return;
+  if (HasInputQueued()) return;
   if (!probe->seen) {
     probe->seen = true;
     const std::shared_ptr<const plat::MenuView> view = plat::TrackedMenuView();

@@ -42,8 +42,10 @@ void RequestHandler::OnRequestPosted() {
   if (m_window.IsQuitting()) return;
   // Posted messages come before input, so a request served now would overtake the input a
   // request just gave (or the menu a right click of the probe is acting on; it ends within a few
-  // ticks). Once that is done, a request that arrives is served, also inside a modal loop.
-  if (HasInputLeft() || IsMenuProbeRunning()) {
+  // ticks). Once that is done, a request that arrives is served, also inside a modal loop. The
+  // check handles nothing: a dialog that another thread's send opened would run inside it, and
+  // this announcement (the end of the input, say) would wait for that dialog to close.
+  if (HasInputQueued() || IsMenuProbeRunning()) {
     ++m_deferred;
     SetTimer(m_window.Handle(), kRequestRetryTimer, kRetryMs, nullptr);
     return;
