@@ -20,6 +20,7 @@
 #include "display/XvfbServer.h"
 #include "host/ContainerChild.h"
 #include "host/ProgramRun.h"
+#include "support/TestSandbox.h"
 
 namespace {
 
@@ -152,20 +153,24 @@ void RunRow(const Row& row, const std::vector<std::string>& args, const std::vec
   for (int id = 1; id <= run.Last(); ++id) EXPECT_TRUE(run.Answered(id)) << "request " << id << " answered";
 }
 
+// The rows' registry: a file of their own, so the sandbox's registry stays fresh for the tests
+// that start from an empty one.
+std::string RowRegistry() { return "JOV_REGISTRY=" + jovtest::SandboxDir() + "/modal-loops.db"; }
+
 void RunRowsSideBySide(const std::vector<Row>& rows, const std::vector<std::string>& args,
                        const std::vector<std::string>& launcher) {
-  // One container registers the control library in the sandbox's fresh registry first; the
-  // rows' containers then find it registered instead of all registering it at once.
-  ASSERT_EQ(hosttest::Start({"--ipc", "--headless"}).status, 0);
+  // One container registers the control library first; the rows' containers then find it
+  // registered instead of all registering it at once.
+  ASSERT_EQ(hosttest::Start({"--ipc", "--headless"}, "", RowRegistry()).status, 0);
   std::vector<std::thread> threads;
   for (const Row& row : rows) threads.emplace_back([&, row] { RunRow(row, args, launcher); });
   for (std::thread& thread : threads) thread.join();
 }
 
-// The container started by env (which finds timeout on the PATH) under its time limit, with
-// `environment` (NAME=VALUE words).
+// The container started by env (which finds timeout on the PATH) under its time limit, with the
+// rows' registry and `environment` (NAME=VALUE words).
 std::vector<std::string> Limited(const std::vector<std::string>& environment) {
-  std::vector<std::string> launcher = {"/usr/bin/env"};
+  std::vector<std::string> launcher = {"/usr/bin/env", RowRegistry()};
   launcher.insert(launcher.end(), environment.begin(), environment.end());
   for (const char* word : {"timeout", "-s", "KILL", kLimitSeconds}) launcher.push_back(word);
   return launcher;
