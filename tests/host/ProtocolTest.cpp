@@ -248,6 +248,73 @@ TEST_F(ProtocolTest, TheContextMenuIsListedAndItsItemsChosenAsAUserWould) {
   EXPECT_EQ(outcome.lines, expected);
 }
 
+// A menu a right click opened is a modal loop: its request is answered when the menu ends, and
+// the requests that come meanwhile act on that menu (listing it, choosing in it, giving it keys)
+// or end it with everything outside it (quit, the end of the input). Each row's input ends after
+// its requests; the run must end with 0 by itself.
+TEST_F(ProtocolTest, RequestsWhileAMenuOrABoxIsUpActOnItAndNeverHang) {
+  using hosttest::kCommandDeep;
+  using hosttest::kCommandGrey;
+  using hosttest::kCommandLoop;
+  const json listing = {
+      {{"id", kCommandLoop}, {"text", "&Loop"}, {"enabled", true}, {"checked", false}},
+      {{"separator", true}},
+      {{"id", kCommandGrey}, {"text", "&Grey"}, {"enabled", false}, {"checked", false}},
+      {{"text", "&More"},
+       {"enabled", true},
+       {"items", {{{"id", kCommandDeep}, {"text", "&Deep\tD"}, {"enabled", true}, {"checked", false}}}}},
+  };
+  json looped = listing;
+  looped[0]["checked"] = true;
+  const json rclick = {"host", "rclick", 20, 20};
+  const json quit = {"host", "quit"};
+  const struct {
+    const char* name;
+    std::vector<json> commands;
+    std::vector<json> expected;
+  } cases[] = {
+      {"the open menu is listed as shown, and no other opens",
+       {rclick, {"host", "menu"}},
+       {Reply(2, listing), Reply(1, true)}},
+      {"an item of the open menu is chosen; its command runs before the click's answer",
+       {rclick, {"host", "menu", kCommandLoop}, {"host", "menu"}},
+       {Reply(2, true), Event("Command", {kCommandLoop, true}), Reply(1, true), Reply(3, looped)}},
+      {"a submenu's item of the open menu is chosen",
+       {rclick, {"host", "menu", kCommandDeep}},
+       {Reply(2, true), Event("Command", {kCommandDeep, false}), Reply(1, true)}},
+      {"a grey or missing item leaves the open menu up",
+       {rclick, {"host", "menu", kCommandGrey}, {"host", "menu", 999}, {"host", "menu"}, quit},
+       {Reply(2, false), Reply(3, false), Reply(4, listing), Reply(5, true), Reply(1, true)}},
+      {"keys reach the open menu, not the window under it",
+       {rclick, {"host", "key", 40}, {"host", "key", 13}},
+       {Reply(2, true), Reply(3, true), Event("Command", {kCommandLoop, true}), Reply(1, true)}},
+      {"Escape ends the open menu; the next probe opens a fresh one",
+       {rclick, {"host", "key", 27}, {"host", "menu"}},
+       {Reply(2, true), Reply(1, true), Reply(3, listing)}},
+      {"quit ends the open menu and nothing is served after it",
+       {rclick, quit, {"Open", "never.mp4"}},
+       {Reply(2, true), Reply(1, true)}},
+      {"the end of the input ends the open menu", {rclick}, {Reply(1, true)}},
+      {"a probe while a box is up answers at once; quit ends the box",
+       {{"AboutBox"}, {"host", "menu"}, {"host", "menu", kCommandLoop}, quit},
+       {Reply(2, nullptr), Reply(3, false), Reply(4, true), Reply(1, nullptr)}},
+      {"a box inside the open menu, a probe inside the box, then quit ends them all",
+       {rclick, {"AboutBox"}, {"host", "menu"}, quit},
+       {Reply(3, listing), Reply(4, true), Reply(2, nullptr), Reply(1, true)}},
+      {"the end of the input ends a box inside the open menu",
+       {rclick, {"AboutBox"}},
+       {Reply(2, nullptr), Reply(1, true)}},
+  };
+  for (const auto& entry : cases) {
+    SCOPED_TRACE(entry.name);
+    std::vector<std::string> requests;
+    for (size_t i = 0; i < entry.commands.size(); ++i) requests.push_back(Request(static_cast<int>(i + 1), entry.commands[i]));
+    const Outcome outcome = Run(requests);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.lines, entry.expected);
+  }
+}
+
 TEST_F(ProtocolTest, ScreenshotsAndResizeShowTheContainersWindow) {
   const std::string during = jovtest::SandboxDir() + "/during.png";
   const std::string atQuit = jovtest::SandboxDir() + "/quit.png";

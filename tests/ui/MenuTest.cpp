@@ -157,6 +157,28 @@ TEST_F(MenuFixture, MnemonicsAndArrowKeysWorkInSubmenus) {
   EXPECT_EQ(Run({Key(VK_UP), Key(VK_UP), Key(VK_RIGHT), Type("s")}), std::vector<UINT>{kStereo});
 }
 
+// What a script reads and does while a menu is up: the menu as shown, and ending it as a click
+// on one of its enabled commands would (one in a submenu that is not open too), or dismissed.
+TEST_F(MenuFixture, TheTrackedMenuIsReadAsShownAndEndsAsIfClicked) {
+  Step read = [] {
+    std::shared_ptr<const plat::MenuView> view = plat::TrackedMenuView();
+    if (!view) return false;
+    EXPECT_EQ(view->items.size(), 13u);
+    EXPECT_EQ(view->items[0].id, kPlay);
+    EXPECT_TRUE(view->items[0].flags & MF_GRAYED) << "as the update handler left it";
+    EXPECT_TRUE(view->items[4].flags & MF_CHECKED);
+    EXPECT_EQ(view->items[8].popup->items[0].id, kFirst);
+    EXPECT_FALSE(plat::EndTrackedMenu(kPlay)) << "a grey command cannot be chosen";
+    EXPECT_FALSE(plat::EndTrackedMenu(999));
+    return true;
+  };
+  Step choose = [] { return plat::EndTrackedMenu(kSecond) != FALSE; };
+  EXPECT_EQ(Run({read, choose}), std::vector<UINT>{kSecond});
+  EXPECT_EQ(plat::TrackedMenuView(), nullptr);
+  EXPECT_FALSE(plat::EndTrackedMenu(0)) << "no menu is up";
+  EXPECT_EQ(Run({[] { return plat::EndTrackedMenu(0) != FALSE; }}), std::vector<UINT>{});
+}
+
 TEST_F(MenuFixture, TheMouseChoosesOpensSubmenusAndDismisses) {
   EXPECT_EQ(Run({Click(0, 5)}), std::vector<UINT>{kStretch});
   // A click on the greyed Play changes nothing; hovering Audio Channel opens it.

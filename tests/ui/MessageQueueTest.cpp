@@ -64,6 +64,26 @@ TEST_F(MessageQueueTest, SentComeFirstThenPostedThenInputThenPaintThenTimers) {
   EXPECT_EQ(result, 42u);
 }
 
+TEST_F(MessageQueueTest, TheQueueStatusNamesWaitingInputWithoutHandlingWhatIsSent) {
+  WindowGuard window(MakeWindow(WindowRecipe("target").Rect(CRect(100, 100, 200, 200))));
+  PumpPending();
+  TestThread sender([&] { return static_cast<DWORD>(SendMessageA(window, WM_USER + 2, 0, 0)); });
+  plat::WaitUntilParked(sender.Token());
+  ClearLog();
+  EXPECT_EQ(GetQueueStatus(QS_INPUT), 0u);
+  Headless().MoveMouse(CPoint(150, 150));
+  EXPECT_EQ(HIWORD(GetQueueStatus(QS_INPUT)), QS_MOUSEMOVE);
+  Headless().Press(plat::MouseButton::Left);
+  EXPECT_EQ(HIWORD(GetQueueStatus(QS_INPUT)), QS_MOUSEMOVE | QS_MOUSEBUTTON);
+  EXPECT_EQ(GetQueueStatus(QS_KEY), 0u) << "only the kinds asked for";
+  EXPECT_TRUE(Sequence(TakeLog(), {WM_USER + 2}).empty()) << "the send waits for a retrieval";
+  Headless().Release(plat::MouseButton::Left);
+  PumpPending();
+  EXPECT_EQ(GetQueueStatus(QS_INPUT), 0u);
+  EXPECT_THAT(Sequence(TakeLog(), {WM_USER + 2}), ElementsAre("target WM_USER+2"));
+  WaitForSingleObject(sender.Handle(), INFINITE);
+}
+
 TEST_F(MessageQueueTest, PeekingLeavesAMessageAndRemovingTakesIt) {
   WindowGuard window(MakeWindow(WindowRecipe("w").Style(WS_POPUP)));
   PostMessageA(window, WM_USER, 1, 0);

@@ -68,6 +68,11 @@ BOOL ContainerWindow::QuitAfter(double seconds) {
   return SetTimer(m_window, kQuitTimer, static_cast<UINT>(ms), nullptr) != 0;
 }
 
+void ContainerWindow::Quit() {
+  m_quitting = true;
+  PostQuitMessage(0);
+}
+
 BOOL ContainerWindow::WriteScreenshot(const std::string& path) const {
   if (!m_window) return FALSE;
   // What is still invalid is painted first, so the picture is what the screen shows next.
@@ -109,14 +114,15 @@ LRESULT ContainerWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       if (wParam == kQuitTimer) {
         KillTimer(m_window, kQuitTimer);
-        PostQuitMessage(0);
+        Quit();
       } else if (wParam == kRequestRetryTimer && m_callbacks.retry) {
         m_callbacks.retry();
       }
       return 0;
     case WM_CLOSE:
-      // The window stays until the run winds down; the quit path tears it down with the rest.
-      if (m_callbacks.closed) m_callbacks.closed();
+      // The close box or the desktop ends the run as the quit request does; the window stays
+      // until the run winds down and goes with the rest.
+      Quit();
       return 0;
     case WM_JOV_REQUEST:
       if (m_callbacks.request) m_callbacks.request();

@@ -22,7 +22,6 @@ struct ContainerCallbacks {
   std::function<void(const CSize&)> sized;  // the client area has a new size
   std::function<void()> request;            // WM_JOV_REQUEST
   std::function<void()> retry;              // kRequestRetryTimer
-  std::function<void()> closed;             // WM_CLOSE: its close box or the desktop ends the run
 };
 
 class ContainerWindow {
@@ -42,6 +41,12 @@ class ContainerWindow {
   BOOL ResizeClient(const CSize& client);
   // Quits the message loop after `seconds`.
   BOOL QuitAfter(double seconds);
+  // The container's one way to end, whoever asks (a request, the end of the input, the quit
+  // timer, the desktop's close): no request is served any more, and the quit ends every modal
+  // loop that is open (each posts it again for the loop outside it) and then the message loop,
+  // after which the run tears down.
+  void Quit();
+  bool IsQuitting() const { return m_quitting; }
   // The window as the screen would show it, frame included, as a PNG file.
   BOOL WriteScreenshot(const std::string& path) const;
   void Destroy();
@@ -52,6 +57,7 @@ class ContainerWindow {
 
   HWND m_window = nullptr;
   ContainerCallbacks m_callbacks;
+  bool m_quitting = false;
 };
 
 }  // namespace jovplayer

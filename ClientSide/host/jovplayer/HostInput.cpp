@@ -2,6 +2,7 @@
 
 #include "platform/ui/MessageApi.h"
 #include "platform/ui/ModalLoop.h"
+#include "platform/ui/PopupMenu.h"
 #include "platform/ui/WindowApi.h"
 
 namespace jovplayer {
@@ -20,13 +21,35 @@ plat::ScreenInput MouseInput(HWND window, CPoint client, plat::InputKind kind, p
 }  // namespace
 
 bool HasInputLeft() {
+  // A pending quit is handed out whatever the filter; it is no input.
   MSG message{};
-  return PeekMessageA(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE) ||
-         PeekMessageA(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE);
+  auto waiting = [&](UINT first, UINT last) {
+    return PeekMessageA(&message, nullptr, first, last, PM_NOREMOVE) && message.message != WM_QUIT;
+  };
+  return waiting(WM_MOUSEFIRST, WM_MOUSELAST) || waiting(WM_KEYFIRST, WM_KEYLAST);
 }
 
+bool HasInputQueued() { return HIWORD(GetQueueStatus(QS_INPUT)) != 0; }
+
 void WaitForInputTaken() {
+  // While a popup menu is up, its loop is further out on this thread's stack and takes the mouse
+  // and the keys for the menu; a loop run here would take them instead and hand them to windows
+  // that are not the menu. The input waits for the menu's loop, which runs once this returns.
+  if (!plat::TrackedMenuWindows().empty()) return;
   plat::RunModalLoop([] { return !HasInputLeft(); });
+  RunPostedCommands();
+}
+
+void RunPostedCommands() {
+  MSG message{};
+  while (PeekMessageA(&message, nullptr, WM_COMMAND, WM_COMMAND, PM_REMOVE)) {
+    // A quit is handed out whatever the filter; it stays for the loops outside.
+    if (message.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(message.wParam));
+      break;
+    }
+    DispatchMessageA(&message);
+  }
 }
 
 void SendMouse(HWND window, CPoint client, MouseAction action) {

@@ -4,83 +4,56 @@
 #include <vector>
 
 #include "host/jovplayer/HostInput.h"
-#include "platform/ui/ControlMessages.h"
 #include "platform/ui/MenuTemplate.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/MessageApi.h"
 #include "platform/ui/ModalLoop.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/Timers.h"
-#include "platform/ui/VirtualKeys.h"
 #include "platform/ui/WindowApi.h"
-#include "platform/ui/WindowStyles.h"
 
 namespace jovplayer {
 namespace {
 
 constexpr UINT_PTR kProbeTimer = 3;
 constexpr UINT kProbeMs = 10;
+// Ticks the probe may spend on its menu: a few are enough for the deepest submenu; past them the
+// menu is dismissed, so a menu that does not react cannot hold the requests back.
+constexpr int kProbeTicks = 100;
 
-// One right click's worth of watching: the menu the control's update pass named, and, once the
-// menu is up, what the script wanted done with it.
+// One right click's worth of watching: once its menu is up, what the script wanted done with it.
 struct MenuProbe {
-  HWND control = nullptr;
-  WNDPROC controlProcedure = nullptr;
-  HMENU menu = nullptr;
-  std::optional<UINT> choose;     // the item to choose; nothing: list and dismiss
-  std::vector<int> path;          // positions down to the item, found once the menu is up
-  size_t opened = 0;              // submenu levels of the path opened so far
-  bool seen = false;              // the menu came up
+  std::optional<UINT> choose;  // the item to choose; nothing: list and dismiss
+  std::vector<int> path;       // positions down to the item, found once the menu is up
+  size_t opened = 0;           // submenu levels of the path opened so far
+  int ticks = 0;
+  bool seen = false;           // the menu came up
   bool chosen = false;
-  bool finished = false;
+  bool finished = false;       // nothing more to do with the menu; requests flow again
   nlohmann::json listing;
 };
 
 // The probe of the right click under way on this thread.
 thread_local MenuProbe* t_probe = nullptr;
 
-bool IsEnabled(UINT state) { return (state & (MF_GRAYED | MF_DISABLED)) == 0; }
+bool IsEnabled(UINT flags) { return (flags & (MF_GRAYED | MF_DISABLED)) == 0; }
 
-std::string ItemText(HMENU menu, int position) {
-  char text[256] = {};
-  GetMenuStringA(menu, static_cast<UINT>(position), text, sizeof text, MF_BYPOSITION);
-  return text;
-}
-
-nlohmann::json Describe(HMENU menu) {
+nlohmann::json Describe(const plat::MenuView& view) {
   nlohmann::json items = nlohmann::json::array();
-  const int count = GetMenuItemCount(menu);
-  for (int i = 0; i < count; ++i) {
-    const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
-    if (state & MF_SEPARATOR) {
+  for (const plat::MenuView::Item& item : view.items) {
+    const std::string text(static_cast<LPCSTR>(item.text));
+    if (item.flags & MF_SEPARATOR) {
       items.push_back({{"separator", true}});
-    } else if (HMENU popup = GetSubMenu(menu, i)) {
-      items.push_back({{"text", ItemText(menu, i)}, {"enabled", IsEnabled(state)}, {"items", Describe(popup)}});
+    } else if (item.popup) {
+      items.push_back({{"text", text}, {"enabled", IsEnabled(item.flags)}, {"items", Describe(*item.popup)}});
     } else {
-      items.push_back({{"id", GetMenuItemID(menu, i)},
-                       {"text", ItemText(menu, i)},
-                       {"enabled", IsEnabled(state)},
-                       {"checked", (state & MF_CHECKED) != 0}});
+      items.push_back({{"id", item.id},
+                       {"text", text},
+                       {"enabled", IsEnabled(item.flags)},
+                       {"checked", (item.flags & MF_CHECKED) != 0}});
     }
   }
   return items;
-}
-
-// The positions that lead to command `id`, every item on the way enabled; empty when it is not
-// there or not choosable.
-bool FindPath(HMENU menu, UINT id, std::vector<int>& path) {
-  const int count = GetMenuItemCount(menu);
-  for (int i = 0; i < count; ++i) {
-    const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
-    if (state & MF_SEPARATOR) continue;
-    HMENU popup = GetSubMenu(menu, i);
-    if (!popup && GetMenuItemID(menu, i) != id) continue;
-    path.push_back(i);
-    if (!popup) return IsEnabled(state);
-    if (IsEnabled(state) && FindPath(popup, id, path)) return true;
-    path.pop_back();
-  }
-  return false;
 }
 
 void Press(HWND menuWindow, int position) {
@@ -98,15 +71,11 @@ void Press(HWND menuWindow, int position) {
   plat::DeliverScreenInput(input);
 }
 
-void Dismiss(size_t levels) {
-  plat::ScreenInput input;
-  input.virtualKey = VK_ESCAPE;
-  for (size_t i = 0; i < levels; ++i) {
-    input.kind = plat::InputKind::KeyDown;
-    plat::DeliverScreenInput(input);
-    input.kind = plat::InputKind::KeyUp;
-    plat::DeliverScreenInput(input);
-  }
+// The probe is done with its menu: dismissed unless the last press chose its item (then the
+// menu has ended already and only waits for its loop to see it).
+void Dismiss(MenuProbe& probe) {
+  if (plat::EndTrackedMenu(0)) probe.chosen = false;
+  probe.finished = true;
 }
 
 // Every tick while the right click is being handled: acts on the menu once it is up, and ends
@@ -116,25 +85,22 @@ void ProbeTick(HWND window, UINT, UINT_PTR id, DWORD) {
   if (!probe || probe->finished) return;
   const std::vector<HWND> levels = plat::TrackedMenuWindows();
   if (levels.empty()) {
-    if (probe->seen || !HasInputLeft()) {
+    if (probe->seen || !HasInputQueued()) {
       probe->finished = true;
       KillTimer(window, id);
     }
     return;
   }
+  if (++probe->ticks > kProbeTicks) return Dismiss(*probe);
   // What the last tick gave the menu is handled first.
-  if (HasInputLeft()) return;
+  if (HasInputQueued()) return;
   if (!probe->seen) {
     probe->seen = true;
-    if (probe->menu) probe->listing = Describe(probe->menu);
-    if (!probe->choose || !probe->menu || !FindPath(probe->menu, *probe->choose, probe->path)) probe->path.clear();
+    const std::shared_ptr<const plat::MenuView> view = plat::TrackedMenuView();
+    if (view) probe->listing = Describe(*view);
+    if (!probe->choose || !view || !plat::FindChoosablePath(*view, *probe->choose, probe->path)) probe->path.clear();
   }
-  if (probe->path.empty() || probe->chosen) {
-    // Escape goes to the focused window; while something else holds the focus (a dialog the
-    // control opened meanwhile) the menu may still be up at the next tick, which tries again.
-    Dismiss(levels.size());
-    return;
-  }
+  if (probe->path.empty() || probe->chosen) return Dismiss(*probe);
   // One level per tick: a submenu opens as its own window after its item is pressed.
   if (levels.size() < probe->opened + 1) return;
   Press(levels[probe->opened], probe->path[probe->opened]);
@@ -142,19 +108,12 @@ void ProbeTick(HWND window, UINT, UINT_PTR id, DWORD) {
   probe->chosen = probe->opened == probe->path.size();
 }
 
-LRESULT HookProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  MenuProbe* probe = t_probe;
-  if (message == WM_INITMENUPOPUP && probe && !probe->menu) probe->menu = reinterpret_cast<HMENU>(wParam);
-  return CallWindowProcA(probe->controlProcedure, window, message, wParam, lParam);
-}
-
 // Right-clicks the control's centre with the probe watching, and waits until it is done.
-void RunProbe(MenuProbe& probe) {
-  HWND control = probe.control;
+void RunProbe(HWND control, MenuProbe& probe) {
   HWND timerWindow = GetParent(control) ? GetParent(control) : control;
+  // A probe can run inside a dialog that an earlier probe's click opened; that one is finished.
+  MenuProbe* outer = t_probe;
   t_probe = &probe;
-  probe.controlProcedure =
-      reinterpret_cast<WNDPROC>(SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HookProcedure)));
   SetTimer(timerWindow, kProbeTimer, kProbeMs, &ProbeTick);
   CRect client;
   GetClientRect(control, &client);
@@ -164,38 +123,29 @@ void RunProbe(MenuProbe& probe) {
     plat::RunModalLoop([&] { return probe.finished; });
   }
   KillTimer(timerWindow, kProbeTimer);
-  if (IsWindow(control)) SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(probe.controlProcedure));
-  t_probe = nullptr;
-  // A chosen command reaches its window as a posted WM_COMMAND; it runs before the answer.
-  MSG message{};
-  while (PeekMessageA(&message, nullptr, WM_COMMAND, WM_COMMAND, PM_REMOVE)) {
-    // A quit is handed out whatever the filter; it stays for the loops outside.
-    if (message.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(message.wParam));
-      break;
-    }
-    DispatchMessageA(&message);
-  }
+  t_probe = outer;
+  // A menu that came after the click (from a posted message) chose within the loop above.
+  RunPostedCommands();
 }
 
 }  // namespace
 
-bool IsMenuProbeRunning() { return t_probe != nullptr; }
+bool IsMenuProbeRunning() { return t_probe && !t_probe->finished; }
 
 nlohmann::json ListContextMenu(HWND control) {
-  if (!IsWindow(control) || t_probe) return nullptr;
+  if (!IsWindow(control) || IsMenuProbeRunning()) return nullptr;
+  if (const std::shared_ptr<const plat::MenuView> shown = plat::TrackedMenuView()) return Describe(*shown);
   MenuProbe probe;
-  probe.control = control;
-  RunProbe(probe);
+  RunProbe(control, probe);
   return probe.seen ? probe.listing : nlohmann::json(nullptr);
 }
 
 bool ChooseContextMenuItem(HWND control, UINT id) {
-  if (!IsWindow(control) || t_probe) return false;
+  if (!IsWindow(control) || IsMenuProbeRunning() || id == 0) return false;
+  if (plat::TrackedMenuView()) return plat::EndTrackedMenu(id) != FALSE;
   MenuProbe probe;
-  probe.control = control;
   probe.choose = id;
-  RunProbe(probe);
+  RunProbe(control, probe);
   return probe.chosen;
 }
 

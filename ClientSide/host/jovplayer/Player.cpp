@@ -102,17 +102,17 @@ int RunPlayer(const PlayerOptions& options, const HostedClass& hosted, int input
   }
 
   LineWriter out(output);
+  ContainerWindow window;
   const bool printEvents = options.events || options.ipc;
   const bool quitOnFinished = options.exitOnFinished;
   const HRESULT connected = control.ConnectEvents([&](const std::string& name, const nlohmann::json& args) {
     if (printEvents) out.Write({{"event", name}, {"args", args}});
-    if (quitOnFinished && name == "Finished") PostQuitMessage(0);
+    if (quitOnFinished && name == "Finished") window.Quit();
   });
   if (FAILED(connected) && (printEvents || quitOnFinished))
     std::fprintf(stderr, "jovplayer: the control's events cannot be connected (0x%08X)\n",
                  static_cast<unsigned>(connected));
 
-  ContainerWindow window;
   std::unique_ptr<RequestReader> reader;
   std::unique_ptr<RequestHandler> handler;
   ContainerCallbacks callbacks;
@@ -122,13 +122,6 @@ int RunPlayer(const PlayerOptions& options, const HostedClass& hosted, int input
   };
   callbacks.retry = [&] {
     if (handler) handler->OnRetry();
-  };
-  // Without requests to serve there is only the loop to end.
-  callbacks.closed = [&] {
-    if (handler)
-      handler->Quit();
-    else
-      PostQuitMessage(0);
   };
   if (!window.Create(size, "jovplayer", callbacks)) {
     std::fprintf(stderr, "jovplayer: the container's window cannot be created\n");

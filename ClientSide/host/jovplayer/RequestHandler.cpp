@@ -39,11 +39,13 @@ std::optional<MouseAction> MouseActionNamed(const std::string& name) {
 
 void RequestHandler::OnRequestPosted() {
   // After a quit the run only winds down: the requests still posted are not served.
-  if (m_quitting) return;
-  // Posted messages come before input, so a request served now would overtake the input the
-  // running request just gave (or the menu it is choosing from). Once that is done, a request
-  // that arrives is served, also inside a modal loop the running request opened.
-  if (m_running > 0 && (HasInputLeft() || IsMenuProbeRunning())) {
+  if (m_window.IsQuitting()) return;
+  // Posted messages come before input, so a request served now would overtake the input a
+  // request just gave (or the menu a right click of the probe is acting on; it ends within a few
+  // ticks). Once that is done, a request that arrives is served, also inside a modal loop. The
+  // check handles nothing: a dialog that another thread's send opened would run inside it, and
+  // this announcement (the end of the input, say) would wait for that dialog to close.
+  if (HasInputQueued() || IsMenuProbeRunning()) {
     ++m_deferred;
     SetTimer(m_window.Handle(), kRequestRetryTimer, kRetryMs, nullptr);
     return;
@@ -52,15 +54,10 @@ void RequestHandler::OnRequestPosted() {
   if (!line) return;
   // The end of the requests ends the run, and every modal loop that is open with it.
   if (line->empty()) {
-    Quit();
+    m_window.Quit();
   } else {
     Serve(*line);
   }
-}
-
-void RequestHandler::Quit() {
-  m_quitting = true;
-  PostQuitMessage(0);
 }
 
 void RequestHandler::OnRetry() {
@@ -80,9 +77,7 @@ void RequestHandler::Serve(const std::string& line) {
     if (command == request.end() || !command->is_array() || command->empty() || !(*command)[0].is_string()) {
       result = Fail("a request needs \"command\": [NAME, ARG...]");
     } else {
-      ++m_running;
       result = Run(*command);
-      --m_running;
     }
   }
   nlohmann::json reply = {{"request_id", id}, {"error", result.error.empty() ? "success" : result.error}};
@@ -189,7 +184,7 @@ CommandResult RequestHandler::RunHost(const nlohmann::json& command) {
   }
   if (what == "quit") {
     if (!HasArgs(command, 2, 0)) return Fail("wrong arguments: [\"host\", \"quit\"]");
-    Quit();
+    m_window.Quit();
     return CommandResult{true, {}};
   }
   return Fail("unknown command host " + what);

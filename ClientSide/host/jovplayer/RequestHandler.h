@@ -3,7 +3,7 @@
 // {"command": [NAME, ARG...], "request_id": N}, run on the UI thread and answered with
 // {"request_id": N, "error": "success", "data": VALUE} or an "error" text. A request that runs a
 // modal loop is answered when the loop ends; the requests that come meanwhile are served inside
-// the loop, once the input the running request gave has been taken. UI thread only.
+// the loop, once the input a request gave has been taken. UI thread only.
 #include <functional>
 #include <optional>
 #include <string>
@@ -41,9 +41,6 @@ class RequestHandler {
   void Serve(const std::string& line);
   // Runs one command (the "command" array).
   CommandResult Run(const nlohmann::json& command);
-  // Ends the run: the message loops quit and the requests still to come are not served. For the
-  // quit request, the end of the requests and a close of the container's window alike.
-  void Quit();
 
  private:
   CommandResult RunHost(const nlohmann::json& command);
@@ -53,9 +50,7 @@ class RequestHandler {
   ContainerWindow& m_window;
   LineWriter& m_out;
   const LineSource m_lines;
-  int m_running = 0;   // requests under way (nested inside modal loops)
   int m_deferred = 0;  // announcements put off until the input has been taken
-  bool m_quitting = false;
 };
 
 }  // namespace jovplayer

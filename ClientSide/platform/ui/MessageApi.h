@@ -38,6 +38,16 @@ inline BOOL PeekMessage(LPMSG message, HWND window, UINT filterMin, UINT filterM
   return PeekMessageA(message, window, filterMin, filterMax, removeFlags);
 }
 
+// The kinds of input waiting in the calling thread's queue, asked without handling anything (a
+// message another thread sends waits for the next retrieval): QS_KEY, QS_MOUSEMOVE and
+// QS_MOUSEBUTTON of `flags`, in both words. The layer answers the input kinds only.
+constexpr UINT QS_KEY = 0x0001u;
+constexpr UINT QS_MOUSEMOVE = 0x0002u;
+constexpr UINT QS_MOUSEBUTTON = 0x0004u;
+constexpr UINT QS_MOUSE = QS_MOUSEMOVE | QS_MOUSEBUTTON;
+constexpr UINT QS_INPUT = QS_MOUSE | QS_KEY;
+DWORD GetQueueStatus(UINT flags);
+
 // Posts WM_CHAR for the keys that type a control character (Return, Escape, Backspace, Tab and
 // Control with a letter); printable text comes from the presenter as typed characters and reaches
 // the window as WM_CHAR without this. TRUE when it posted.

@@ -157,6 +157,37 @@ BOOL GetMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax) {
   }
 }
 
+DWORD GetQueueStatus(UINT flags) {
+  plat::WindowSystem& system = plat::WindowSystem::Instance();
+  std::shared_ptr<plat::ThreadQueue> queue = plat::CurrentThreadQueue();
+  auto lock = system.Lock();
+  UINT kinds = 0;
+  for (const plat::InputEvent& event : queue->input) {
+    if (event.cooked) {
+      const UINT message = event.message.message;
+      if (message >= WM_KEYFIRST && message <= WM_KEYLAST) kinds |= QS_KEY;
+      else if (message == WM_MOUSEMOVE) kinds |= QS_MOUSEMOVE;
+      else if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) kinds |= QS_MOUSEBUTTON;
+      continue;
+    }
+    switch (event.input.kind) {
+      case plat::InputKind::MouseMove: kinds |= QS_MOUSEMOVE; break;
+      case plat::InputKind::ButtonDown:
+      case plat::InputKind::ButtonUp:
+      case plat::InputKind::Wheel: kinds |= QS_MOUSEBUTTON; break;
+      case plat::InputKind::KeyDown:
+      case plat::InputKind::KeyUp:
+      case plat::InputKind::Character: kinds |= QS_KEY; break;
+      // What the desktop did to a window becomes no input message.
+      case plat::InputKind::Activation:
+      case plat::InputKind::DesktopPlaced:
+      case plat::InputKind::DesktopClose: break;
+    }
+  }
+  const WORD asked = static_cast<WORD>(kinds & flags);
+  return static_cast<DWORD>(MAKELONG(asked, asked));
+}
+
 BOOL PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags) {
   if (!message || !plat::IsUsableFilter(window)) return FALSE;
   plat::Retrieved got =

@@ -340,6 +340,34 @@ CRect MenuItemRect(HWND menuWindow, int position) {
   return level->geometry.items[static_cast<size_t>(position)];
 }
 
+std::shared_ptr<const MenuView> TrackedMenuView() {
+  if (!t_tracker || t_tracker->levels.empty()) return nullptr;
+  return t_tracker->levels.front().view;
+}
+
+bool FindChoosablePath(const MenuView& view, UINT id, std::vector<int>& path) {
+  for (size_t i = 0; i < view.items.size(); ++i) {
+    const MenuView::Item& item = view.items[i];
+    if (item.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED)) continue;
+    if (!item.popup && item.id != id) continue;
+    path.push_back(static_cast<int>(i));
+    if (!item.popup || FindChoosablePath(*item.popup, id, path)) return true;
+    path.pop_back();
+  }
+  return false;
+}
+
+BOOL EndTrackedMenu(UINT command) {
+  if (!t_tracker || t_tracker->levels.empty() || t_tracker->done) return FALSE;
+  std::vector<int> path;
+  if (command && !FindChoosablePath(*t_tracker->levels.front().view, command, path)) return FALSE;
+  // The loop that tracks is further out on this thread's stack; it sees this after the message
+  // it is dispatching now.
+  t_tracker->chosen = command;
+  t_tracker->done = true;
+  return TRUE;
+}
+
 }  // namespace plat
 
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {

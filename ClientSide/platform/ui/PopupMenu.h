@@ -6,8 +6,11 @@
 // one menu at a time per thread.
 #include <vector>
 
+#include <memory>
+
 #include "platform/core/Geometry.h"
 #include "platform/core/Types.h"
+#include "platform/ui/Menus.h"
 
 constexpr UINT TPM_LEFTBUTTON = 0x0000u;
 constexpr UINT TPM_RIGHTBUTTON = 0x0002u;
@@ -29,4 +32,13 @@ namespace plat {
 std::vector<HWND> TrackedMenuWindows();
 // The client rectangle of item `position` in a menu window, or an empty one.
 CRect MenuItemRect(HWND menuWindow, int position);
+// The menu this thread is tracking as it is shown, its popups nested; null when none is up.
+std::shared_ptr<const MenuView> TrackedMenuView();
+// The positions, level by level, that lead to the enabled command `id` of `view` through enabled
+// popups; false (and `path` as it was) when there is no such command.
+bool FindChoosablePath(const MenuView& view, UINT id, std::vector<int>& path);
+// Ends the menu this thread is tracking as though `command` had been clicked, or dismissed when
+// it is 0; TrackPopupMenu then returns or posts it as for a click, once its loop runs again.
+// FALSE when no menu is up or `command` is no enabled command of it.
+BOOL EndTrackedMenu(UINT command);
 }  // namespace plat
