@@ -14,6 +14,7 @@
 #include "platform/media/MediaLocator.h"
 #include "platform/media/MediaSettings.h"
 #include "platform/media/PipelineReaper.h"
+#include "platform/os/TrustedAuthorities.h"
 
 namespace plat {
 
@@ -189,7 +190,14 @@ void GstGraph::SetUpSource(GstElement* source) {
     m_changed.NotifyAll();
   }
   if (!allowed && playing) m_events->Raise({EC_ERRORABORT, INET_E_UNKNOWN_PROTOCOL, 0});
-  if (allowed && network) OfferPullModeWhenRandomAccess(source);
+  if (allowed && network) {
+    OfferPullModeWhenRandomAccess(source);
+    // The HTTP source verifies against glib-networking's system database; an extra authority
+    // file replaces that database for this source (a test's own authority).
+    const char* authorities = ExtraAuthoritiesFile();
+    if (authorities && g_object_class_find_property(G_OBJECT_GET_CLASS(source), "ssl-ca-file"))
+      g_object_set(source, "ssl-ca-file", authorities, nullptr);
+  }
   if (allowed && bus) bus->OnSourceSetup();
 }
 
