@@ -51,13 +51,19 @@ TEST_F(HttpsMediaTest, AClipOverHttpsPlaysAndReadsBackRewritten) {
   EXPECT_EQ(GetText("MediaURL"), std::string(static_cast<const char*>(rewritten.MakeUpper())));
 }
 
+// A clip, and a station file: its fetch fails the same verification, and the locator then goes
+// to the graph as it was, which fails it again.
 TEST_F(HttpsMediaTest, AServerWithAnUntrustedCertificateCannotBeConnectedTo) {
   std::unique_ptr<TestHttpServer> server = Serve(false);
-  EXPECT_EQ(CallLong("Open", {CComVariant(server->Url("/file/colours.ogv", "https").c_str())}), 1);
   const std::string refused =
       "Errors(" + std::to_string(static_cast<long>(VFW_E_CANNOT_CONNECT)) + ",Cannot connect to server,)";
-  EXPECT_TRUE(WaitFor(refused)) << ::testing::PrintToString(m_seen);
-  EXPECT_THAT(m_seen, ::testing::Not(::testing::Contains("Play()")));
+  for (const char* path : {"/file/colours.ogv", "/file/station.nsc"}) {
+    SCOPED_TRACE(path);
+    m_seen.clear();
+    EXPECT_EQ(CallLong("Open", {CComVariant(server->Url(path, "https").c_str())}), 1);
+    EXPECT_TRUE(WaitFor(refused)) << ::testing::PrintToString(m_seen);
+    EXPECT_THAT(m_seen, ::testing::Not(::testing::Contains("Play()")));
+  }
 }
 
 }  // namespace
