@@ -113,9 +113,12 @@ TEST_F(GstNetworkTest, SecureFormsOpenOverTlsOnlyFromAVerifiedServer) {
                                                    certificates->trustedKey};
   const TestHttpServer::TlsIdentity selfSignedIdentity{certificates->untrustedCertificate,
                                                        certificates->untrustedKey};
+  const TestHttpServer::TlsIdentity expiredIdentity{certificates->expiredCertificate,
+                                                    certificates->trustedKey};
   TestHttpServer signedServer(&signedIdentity);
   TestHttpServer selfSignedServer(&selfSignedIdentity);
-  ASSERT_TRUE(signedServer.Running() && selfSignedServer.Running());
+  TestHttpServer expiredServer(&expiredIdentity);
+  ASSERT_TRUE(signedServer.Running() && selfSignedServer.Running() && expiredServer.Running());
   struct Case {
     const TestHttpServer* server;
     bool trustTestAuthority;
@@ -131,6 +134,7 @@ TEST_F(GstNetworkTest, SecureFormsOpenOverTlsOnlyFromAVerifiedServer) {
       {&signedServer, true, "ixss", S_OK},
       {&selfSignedServer, true, "IXSS", VFW_E_CANNOT_CONNECT},
       {&selfSignedServer, false, "HTTPS", VFW_E_CANNOT_CONNECT},
+      {&expiredServer, true, "IXSS", VFW_E_CANNOT_CONNECT},
       // The plain forms stay plain: no TLS is tried.
       {&signedServer, true, "IXS", VFW_E_CANNOT_CONNECT},
   };

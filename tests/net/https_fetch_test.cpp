@@ -20,9 +20,11 @@ namespace {
 
 using mediatest::TestHttpServer;
 
-class HttpsFetchTest : public ::testing::Test {
+// With the trace on: a refused server is the one failure the fetcher says why of.
+class HttpsFetchTest : public jovtest::TraceTest {
  protected:
   void SetUp() override {
+    TraceTest::SetUp();
     std::string why;
     m_certificates = jovtest::MakeTestCertificates(why);
     if (!m_certificates) GTEST_SKIP() << why;
@@ -35,14 +37,18 @@ class HttpsFetchTest : public ::testing::Test {
   }
   void TearDown() override {
     if (!m_local.IsEmpty()) unlink(m_local);
+    TraceTest::TearDown();
   }
 
-  std::unique_ptr<TestHttpServer> Serve(bool trusted) {
+  enum class Identity { Signed, Expired, SelfSigned };
+  std::unique_ptr<TestHttpServer> Serve(Identity which) {
     const TestHttpServer::TlsIdentity identity =
-        trusted ? TestHttpServer::TlsIdentity{m_certificates->trustedCertificate,
-                                              m_certificates->trustedKey}
-                : TestHttpServer::TlsIdentity{m_certificates->untrustedCertificate,
-                                              m_certificates->untrustedKey};
+        which == Identity::Signed
+            ? TestHttpServer::TlsIdentity{m_certificates->trustedCertificate, m_certificates->trustedKey}
+        : which == Identity::Expired
+            ? TestHttpServer::TlsIdentity{m_certificates->expiredCertificate, m_certificates->trustedKey}
+            : TestHttpServer::TlsIdentity{m_certificates->untrustedCertificate,
+                                          m_certificates->untrustedKey};
     return std::make_unique<TestHttpServer>(&identity, m_folder);
   }
 
@@ -63,34 +69,42 @@ class HttpsFetchTest : public ::testing::Test {
 TEST_F(HttpsFetchTest, OnlyAVerifiedServerIsFetchedFrom) {
   struct Case {
     const char* name;
-    bool trustedServer;
+    Identity identity;
     bool trustTestAuthority;
     const char* host;
-    BOOL fetched;
+    const char* refusal;  // nullptr: fetched
   } cases[] = {
-      {"signed by the trusted authority", true, true, "127.0.0.1", TRUE},
-      {"the same by its host name", true, true, "localhost", TRUE},
-      {"an authority the system does not know", true, false, "127.0.0.1", FALSE},
-      {"self-signed", false, true, "127.0.0.1", FALSE},
+      {"signed by the trusted authority", Identity::Signed, true, "127.0.0.1", nullptr},
+      {"the same by its host name", Identity::Signed, true, "localhost", nullptr},
+      {"an authority the system does not know", Identity::Signed, false, "127.0.0.1",
+       "issuer is unknown"},
+      {"expired", Identity::Expired, true, "127.0.0.1", "expired"},
+      {"self-signed", Identity::SelfSigned, true, "127.0.0.1", "issuer is unknown"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::unique_ptr<TestHttpServer> server = Serve(c.trustedServer);
+    std::unique_ptr<TestHttpServer> server = Serve(c.identity);
     ASSERT_TRUE(server->Running());
     jovtest::ScopedEnv authority(
         "JOV_CA_FILE", c.trustTestAuthority ? std::optional(m_certificates->authority) : std::nullopt);
     MakeTempFileName(m_local, ".JPG");
     const std::string url = server->Url("/file/Logo.jpg", "https");
-    EXPECT_EQ(c.fetched, Fetch(url.substr(0, 8) + c.host + url.substr(url.find(':', 8))));
-    if (c.fetched)
+    const size_t logged = jovtest::ReadWholeFile(LogPath()).size();
+    EXPECT_EQ(c.refusal == nullptr, Fetch(url.substr(0, 8) + c.host + url.substr(url.find(':', 8))));
+    const std::string trace = jovtest::ReadWholeFile(LogPath()).substr(logged);
+    if (!c.refusal) {
       EXPECT_TRUE(jovtest::ReadWholeFile(m_local.str()) == m_body);
-    else
+      EXPECT_EQ("", trace);
+    } else {
       EXPECT_FALSE(jovtest::EntryExists(m_local.str()));
+      EXPECT_NE(std::string::npos, trace.find("TLS connection to ")) << trace;
+      EXPECT_NE(std::string::npos, trace.find(c.refusal)) << trace;
+    }
   }
 }
 
 TEST_F(HttpsFetchTest, PlainHttpToATlsServerFails) {
-  std::unique_ptr<TestHttpServer> server = Serve(true);
+  std::unique_ptr<TestHttpServer> server = Serve(Identity::Signed);
   ASSERT_TRUE(server->Running());
   jovtest::ScopedEnv authority("JOV_CA_FILE", m_certificates->authority);
   EXPECT_FALSE(Fetch(server->Url("/file/Logo.jpg", "http")));

@@ -27,6 +27,16 @@ bool WriteExtensions(const std::string& path) {
   return static_cast<bool>(out.flush());
 }
 
+// The least the ca command needs: its database and serial files and a policy.
+bool WriteAuthorityConfig(const std::string& dir) {
+  std::ofstream(dir + "/index.txt").flush();
+  std::ofstream(dir + "/serial") << "01\n";
+  std::ofstream out(dir + "/ca.cnf");
+  out << "[ca]\ndefault_ca = test\n[test]\ndatabase = index.txt\nnew_certs_dir = .\n"
+         "serial = serial\ndefault_md = sha256\npolicy = any\n[any]\ncommonName = supplied\n";
+  return static_cast<bool>(out.flush());
+}
+
 std::optional<TestCertificates> Make(std::string& why) {
   if (!Run("command -v openssl")) {
     why = "openssl is not installed (Debian package openssl)";
@@ -34,7 +44,8 @@ std::optional<TestCertificates> Make(std::string& why) {
   }
   const std::string dir = SandboxDir() + "/certificates";
   mkdir(dir.c_str(), 0700);
-  TestCertificates made{dir + "/authority.pem", dir + "/server.pem", dir + "/server.key",
+  TestCertificates made{dir + "/authority.pem",   dir + "/server.pem",
+                        dir + "/server.key",      dir + "/expired.pem",
                         dir + "/self-signed.pem", dir + "/self-signed.key"};
   const std::string openssl = "cd '" + dir + "' && openssl ";
   const bool ok =
@@ -46,6 +57,11 @@ std::optional<TestCertificates> Make(std::string& why) {
       WriteExtensions(dir + "/server.ext") &&
       Run(openssl + "x509 -req -in server.csr -CA authority.pem -CAkey authority.key" +
           " -CAcreateserial -days 2 -extfile server.ext -out server.pem") &&
+      WriteAuthorityConfig(dir) &&
+      // Only the ca command dates a certificate in the past.
+      Run(openssl + "ca -batch -config ca.cnf -in server.csr -out expired.pem" +
+          " -startdate 20200101000000Z -enddate 20200102000000Z -extfile server.ext" +
+          " -keyfile authority.key -cert authority.pem") &&
       Run(openssl + "req -x509 " + kNewKey +
           " -keyout self-signed.key -out self-signed.pem -days 2 -subj /CN=127.0.0.1 -addext " +
           kServerNames);
