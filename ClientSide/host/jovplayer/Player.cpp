@@ -7,10 +7,13 @@
 #include <sstream>
 
 #include "host/jovplayer/ContainerWindow.h"
+#include "host/jovplayer/ClientOutputs.h"
 #include "host/jovplayer/HostedControl.h"
+#include "host/jovplayer/IpcServer.h"
 #include "host/jovplayer/LineWriter.h"
 #include "host/jovplayer/PageFile.h"
 #include "host/jovplayer/RequestHandler.h"
+#include "host/jovplayer/RequestQueue.h"
 #include "host/jovplayer/RequestReader.h"
 #include "platform/com/ObjBase.h"
 #include "platform/display/Presenter.h"
@@ -102,19 +105,23 @@ int RunPlayer(const PlayerOptions& options, const HostedClass& hosted, int input
   }
 
   LineWriter out(output);
-  ContainerWindow window;
   const bool printEvents = options.events || options.ipc;
+  ClientOutputs outputs(out, printEvents ? StandardEvents::Printed : StandardEvents::Kept);
+  ContainerWindow window;
+  std::unique_ptr<RequestQueue> queue;
+  std::unique_ptr<RequestHandler> handler;
+  std::unique_ptr<IpcServer> server;
+  std::unique_ptr<RequestReader> reader;
   const bool quitOnFinished = options.exitOnFinished;
   const HRESULT connected = control.ConnectEvents([&](const std::string& name, const nlohmann::json& args) {
-    if (printEvents) out.Write({{"event", name}, {"args", args}});
+    outputs.Broadcast({{"event", name}, {"args", args}});
+    if (handler) handler->OnEvent(name);
     if (quitOnFinished && name == "Finished") window.Quit();
   });
-  if (FAILED(connected) && (printEvents || quitOnFinished))
+  if (FAILED(connected) && (printEvents || quitOnFinished || !options.ipcServer.empty()))
     std::fprintf(stderr, "jovplayer: the control's events cannot be connected (0x%08X)\n",
                  static_cast<unsigned>(connected));
 
-  std::unique_ptr<RequestReader> reader;
-  std::unique_ptr<RequestHandler> handler;
   ContainerCallbacks callbacks;
   callbacks.sized = [&](const CSize& client) { control.Move(CRect(0, 0, client.cx, client.cy)); };
   callbacks.request = [&] {
@@ -122,6 +129,12 @@ int RunPlayer(const PlayerOptions& options, const HostedClass& hosted, int input
   };
   callbacks.retry = [&] {
     if (handler) handler->OnRetry();
+  };
+  callbacks.openWait = [&] {
+    if (handler) handler->OnOpenWaitOver();
+  };
+  callbacks.properties = [&] {
+    if (handler) handler->OnPropertiesPosted();
   };
   if (!window.Create(size, "jovplayer", callbacks)) {
     std::fprintf(stderr, "jovplayer: the container's window cannot be created\n");
@@ -132,9 +145,19 @@ int RunPlayer(const PlayerOptions& options, const HostedClass& hosted, int input
     return kExitNoControl;
   }
   if (options.quitAfterSeconds >= 0) window.QuitAfter(options.quitAfterSeconds);
+  if (options.ipc || !options.ipcServer.empty()) {
+    queue = std::make_unique<RequestQueue>(window.Handle());
+    handler = std::make_unique<RequestHandler>(control, window, outputs, [&] { return queue->Take(); });
+  }
+  if (!options.ipcServer.empty()) {
+    server = std::make_unique<IpcServer>(options.ipcServer, *queue, outputs);
+    if (!server->Open(error) || !server->Start()) {
+      std::fprintf(stderr, "jovplayer: %s\n", error.empty() ? "the IPC server cannot start" : error.c_str());
+      return kExitUsage;
+    }
+  }
   if (options.ipc) {
-    reader = std::make_unique<RequestReader>(input, window.Handle());
-    handler = std::make_unique<RequestHandler>(control, window, out, [&] { return reader->Take(); });
+    reader = std::make_unique<RequestReader>(input, *queue);
     // The control's posted start-up (its loaded properties applied) comes before any request.
     if (!reader->Start()) {
       std::fprintf(stderr, "jovplayer: standard input cannot be read\n");
@@ -154,7 +177,9 @@ int RunPlayer(const PlayerOptions& options, const HostedClass& hosted, int input
     else
       std::fprintf(stderr, "jovplayer: cannot write the screenshot %s\n", options.screenshot.c_str());
   }
+  // The readers go first: nothing may queue a request or write to a client while the rest goes.
   reader.reset();
+  server.reset();
   handler.reset();
   control.Close();
   window.Destroy();
