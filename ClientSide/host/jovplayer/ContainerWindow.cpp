@@ -129,9 +129,7 @@ LRESULT ContainerWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_JOV_REQUEST:
       if (m_callbacks.request) m_callbacks.request();
       return 0;
-    case WM_JOV_PROPERTIES:
-      if (m_callbacks.properties) m_callbacks.properties();
-      return 0;
+
     default:
       return DefWindowProcA(m_window, message, wParam, lParam);
   }

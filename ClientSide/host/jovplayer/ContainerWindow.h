@@ -15,8 +15,6 @@ namespace jovplayer {
 
 // Posted by the reading threads: one request is waiting, or standard input ended.
 constexpr UINT WM_JOV_REQUEST = 0x8000 + 1;
-// Posted by the properties request: the property pages come up after its reply.
-constexpr UINT WM_JOV_PROPERTIES = 0x8000 + 2;
 // The container's timer that retries requests put off while input was on its way.
 constexpr UINT_PTR kRequestRetryTimer = 2;
 // The bound of the wait for an accepted open's outcome once standard input has ended.
@@ -27,7 +25,6 @@ struct ContainerCallbacks {
   std::function<void()> request;            // WM_JOV_REQUEST
   std::function<void()> retry;              // kRequestRetryTimer
   std::function<void()> openWait;           // kOpenWaitTimer
-  std::function<void()> properties;         // WM_JOV_PROPERTIES
 };
 
 class ContainerWindow {

@@ -118,8 +118,9 @@ BOOL IpcServer::Open(std::string& error) {
   return TRUE;
 }
 
-BOOL IpcServer::Start() {
+BOOL IpcServer::Start(RequestQueue& queue) {
   if (m_listener < 0 || pipe2(m_stop, O_CLOEXEC) != 0) return FALSE;
+  m_queue = &queue;
   m_thread = std::thread([this] { Run(); });
   return TRUE;
 }
@@ -161,7 +162,7 @@ void IpcServer::Run() {
       const ClientId id = ++lastId;
       connections.push_back(std::make_unique<Connection>(Connection{
           id, fd, LineAssembler([this, id](std::string line, bool tooLong) {
-            m_queue.Queue(QueuedRequest{id, std::move(line), tooLong, false});
+            m_queue->Queue(QueuedRequest{id, std::move(line), tooLong, false});
           })}));
       m_outputs.Add(id, fd);
     }

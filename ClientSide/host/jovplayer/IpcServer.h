@@ -2,8 +2,9 @@
 // The protocol on a Unix domain socket, for programs that attach to a running player: every
 // client that connects is one more source of requests, read on the server's thread and queued
 // with the client's number; its replies and the events go out through ClientOutputs. The socket
-// file is made owner-only (it controls the player) and removed when the server goes. Opened,
-// started and destroyed on the UI thread.
+// file is made owner-only (it controls the player) and removed when the server goes. Opened
+// before anything else of the run (a path it cannot have stops the run early), started once
+// the container's window is there, destroyed on the UI thread.
 #include <sys/types.h>
 
 #include <string>
@@ -16,8 +17,7 @@ namespace jovplayer {
 
 class IpcServer {
  public:
-  IpcServer(std::string path, RequestQueue& queue, ClientOutputs& outputs)
-      : m_path(std::move(path)), m_queue(queue), m_outputs(outputs) {}
+  IpcServer(std::string path, ClientOutputs& outputs) : m_path(std::move(path)), m_outputs(outputs) {}
   ~IpcServer();
   IpcServer(const IpcServer&) = delete;
   IpcServer& operator=(const IpcServer&) = delete;
@@ -26,15 +26,16 @@ class IpcServer {
   // player listening, a file that is not a socket) is left alone and refused. FALSE with `error`
   // saying why.
   BOOL Open(std::string& error);
-  BOOL Start();
+  // Accepts clients and queues their requests; `queue` outlives the server.
+  BOOL Start(RequestQueue& queue);
 
  private:
   BOOL TakeOverPath(std::string& error);
   void Run();
 
   const std::string m_path;
-  RequestQueue& m_queue;
   ClientOutputs& m_outputs;
+  RequestQueue* m_queue = nullptr;  // set by Start, before the thread
   int m_listener = -1;
   // The socket file this server made, so that exit removes it and not a newer one at its path.
   dev_t m_device = 0;

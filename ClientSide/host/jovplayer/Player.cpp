@@ -86,6 +86,19 @@ int RunPlayer(const PlayerOptions& options, const HostedClass& hosted, int input
   const CSize size(options.width ? options.width : page.width ? page.width : kDefaultWidth,
                    options.height ? options.height : page.height ? page.height : kDefaultHeight);
 
+  LineWriter out(output);
+  const bool printEvents = options.events || options.ipc;
+  ClientOutputs outputs(out, printEvents ? StandardEvents::Printed : StandardEvents::Kept);
+  std::unique_ptr<IpcServer> server;
+  if (!options.ipcServer.empty()) {
+    server = std::make_unique<IpcServer>(options.ipcServer, outputs);
+    std::string refused;
+    if (!server->Open(refused)) {
+      std::fprintf(stderr, "jovplayer: %s\n", refused.c_str());
+      return kExitUsage;
+    }
+  }
+
   ComScope com;
   // The UI thread makes the presenter, as a real display wants; a notice says when headless
   // stood in for what was asked.
@@ -104,13 +117,9 @@ int RunPlayer(const PlayerOptions& options, const HostedClass& hosted, int input
     return kExitNoControl;
   }
 
-  LineWriter out(output);
-  const bool printEvents = options.events || options.ipc;
-  ClientOutputs outputs(out, printEvents ? StandardEvents::Printed : StandardEvents::Kept);
   ContainerWindow window;
   std::unique_ptr<RequestQueue> queue;
   std::unique_ptr<RequestHandler> handler;
-  std::unique_ptr<IpcServer> server;
   std::unique_ptr<RequestReader> reader;
   const bool quitOnFinished = options.exitOnFinished;
   const HRESULT connected = control.ConnectEvents([&](const std::string& name, const nlohmann::json& args) {
@@ -133,9 +142,6 @@ int RunPlayer(const PlayerOptions& options, const HostedClass& hosted, int input
   callbacks.openWait = [&] {
     if (handler) handler->OnOpenWaitOver();
   };
-  callbacks.properties = [&] {
-    if (handler) handler->OnPropertiesPosted();
-  };
   if (!window.Create(size, "jovplayer", callbacks)) {
     std::fprintf(stderr, "jovplayer: the container's window cannot be created\n");
     return kExitNoControl;
@@ -149,13 +155,6 @@ int RunPlayer(const PlayerOptions& options, const HostedClass& hosted, int input
     queue = std::make_unique<RequestQueue>(window.Handle());
     handler = std::make_unique<RequestHandler>(control, window, outputs, [&] { return queue->Take(); });
   }
-  if (!options.ipcServer.empty()) {
-    server = std::make_unique<IpcServer>(options.ipcServer, *queue, outputs);
-    if (!server->Open(error) || !server->Start()) {
-      std::fprintf(stderr, "jovplayer: %s\n", error.empty() ? "the IPC server cannot start" : error.c_str());
-      return kExitUsage;
-    }
-  }
   if (options.ipc) {
     reader = std::make_unique<RequestReader>(input, *queue);
     // The control's posted start-up (its loaded properties applied) comes before any request.
@@ -163,6 +162,11 @@ int RunPlayer(const PlayerOptions& options, const HostedClass& hosted, int input
       std::fprintf(stderr, "jovplayer: standard input cannot be read\n");
       return kExitUsage;
     }
+  }
+  // Started last: its thread uses the queue, which an early return would take away under it.
+  if (server && !server->Start(*queue)) {
+    std::fprintf(stderr, "jovplayer: the IPC server cannot start\n");
+    return kExitUsage;
   }
 
   MSG message{};

@@ -94,14 +94,6 @@ void RequestHandler::OnOpenWaitOver() {
   m_window.Quit();
 }
 
-void RequestHandler::OnPropertiesPosted() {
-  if (m_window.IsQuitting()) return;
-  const HRESULT hr = m_control.DoVerb(OLEIVERB_PROPERTIES, m_window.Handle());
-  if (FAILED(hr))
-    std::fprintf(stderr, "jovplayer: the property pages cannot be shown (HRESULT 0x%08X)\n",
-                 static_cast<unsigned>(hr));
-}
-
 void RequestHandler::OnRetry() {
   KillTimer(m_window.Handle(), kRequestRetryTimer);
   for (; m_deferred > 0; --m_deferred) PostMessageA(m_window.Handle(), WM_JOV_REQUEST, 0, 0);
@@ -125,6 +117,7 @@ void RequestHandler::Serve(ClientId client, const std::string& line) {
   nlohmann::json reply = {{"request_id", id}, {"error", result.error.empty() ? "success" : result.error}};
   if (result.error.empty()) reply["data"] = result.data;
   m_outputs.Send(client, reply);
+  if (result.afterReply) result.afterReply();
   m_observer.Check();
 }
 
@@ -228,11 +221,14 @@ CommandResult RequestHandler::RunHost(const nlohmann::json& command) {
   }
   if (what == "properties") {
     if (!HasArgs(command, 2, 0)) return Fail("wrong arguments: [\"host\", \"properties\"]");
-    // Answered before the pages come up, so that its reply keeps its place among the replies of
-    // the requests served inside the pages' loop.
     if (!m_control.HasVerbs()) return Fail("the control has no verbs");
-    PostMessageA(m_window.Handle(), WM_JOV_PROPERTIES, 0, 0);
-    return CommandResult{true, {}};
+    // Answered as the pages come up; the verb's own failure can only be said on standard error.
+    return CommandResult{true, {}, [this] {
+                           const HRESULT hr = m_control.DoVerb(OLEIVERB_PROPERTIES, m_window.Handle());
+                           if (FAILED(hr))
+                             std::fprintf(stderr, "jovplayer: the property pages cannot be shown (HRESULT 0x%08X)\n",
+                                          static_cast<unsigned>(hr));
+                         }};
   }
   if (what == "resize") {
     if (!HasArgs(command, 2, 2) || !IsInt(command[2]) || !IsInt(command[3]) ||

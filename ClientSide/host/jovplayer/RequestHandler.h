@@ -24,6 +24,9 @@ namespace jovplayer {
 struct CommandResult {
   nlohmann::json data;
   std::string error;  // empty: success
+  // Runs once the reply is out: a modal loop started here keeps the reply in its place among
+  // those of the requests served inside the loop.
+  std::function<void()> afterReply = nullptr;
 };
 
 class RequestHandler {
@@ -48,8 +51,6 @@ class RequestHandler {
   void OnEvent(const std::string& name);
   // The wait for an open's outcome after the end of the input has run out.
   void OnOpenWaitOver();
-  // WM_JOV_PROPERTIES: the property pages, asked for by a request already answered.
-  void OnPropertiesPosted();
 
   // Runs one request line of `client` and writes its reply.
   void Serve(ClientId client, const std::string& line);
