@@ -81,10 +81,10 @@ void RequestHandler::OnEvent(const std::string& name) {
   if (name == "Open" || name == "Errors") {
     ++m_openOutcomes;
     m_openPending = false;
-    if (m_quitWhenOpened) {
-      KillTimer(m_window.Handle(), kOpenWaitTimer);
-      m_window.Quit();
-    }
+    // The quit comes from the message loop a moment later, not from inside the event: the
+    // control fires it from its open worker's last step, which would otherwise be cut short and
+    // leave the teardown waiting for the worker.
+    if (m_quitWhenOpened) SetTimer(m_window.Handle(), kOpenWaitTimer, 0, nullptr);
   }
   m_observer.Check();
 }
