@@ -100,7 +100,8 @@ BOOL IpcServer::Open(std::string& error) {
     error = std::string("--ipc-server: no socket: ") + std::strerror(errno);
     return FALSE;
   }
-  // Owner only from the moment the file exists: whoever can connect controls the player.
+  // Owner only from the moment the file exists: whoever can connect controls the player. The
+  // umask is the process's; the run opens the server before it starts any other thread.
   const mode_t before = umask(0177);
   const int bound = bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address);
   const int bindError = errno;

@@ -38,12 +38,12 @@ void PropertyObserver::Check() {
   m_observations.erase(std::remove_if(m_observations.begin(), m_observations.end(),
                                       [&](const Observation& o) { return !m_outputs.Has(o.client); }),
                        m_observations.end());
-  // By index: a send that fails drops nothing here, but the list must not be walked by
-  // iterators that an event during a read could invalidate.
+  // By index, and the entry looked up again after the read: a read runs the control's code.
   for (size_t i = 0; i < m_observations.size(); ++i) {
     std::string error;
-    std::optional<nlohmann::json> value = Read(m_observations[i].name, error);
-    if (!value) continue;
+    const std::string name = m_observations[i].name;
+    std::optional<nlohmann::json> value = Read(name, error);
+    if (!value || i >= m_observations.size()) continue;
     Observation& observation = m_observations[i];
     if (observation.sent && *observation.sent == *value) continue;
     observation.sent = *value;
