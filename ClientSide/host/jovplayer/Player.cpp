@@ -6,8 +6,8 @@
 #include <memory>
 #include <sstream>
 
-#include "host/jovplayer/ContainerWindow.h"
 #include "host/jovplayer/ClientOutputs.h"
+#include "host/jovplayer/ContainerWindow.h"
 #include "host/jovplayer/HostedControl.h"
 #include "host/jovplayer/IpcServer.h"
 #include "host/jovplayer/LineWriter.h"

@@ -12,9 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/jovplayer/ClientOutputs.h"
 #include "host/jovplayer/ContainerWindow.h"
 #include "host/jovplayer/HostedControl.h"
-#include "host/jovplayer/ClientOutputs.h"
 #include "host/jovplayer/PropertyObserver.h"
 #include "host/jovplayer/RequestQueue.h"
 
