@@ -90,6 +90,8 @@ class CTivanoCtrl : public COleControl {
   // --- Automation methods.
   long Open(LPCSTR szFileName);
   long Close();
+  // IOleObject::Close(saveOption), the container's way to deactivate, stays reachable beside it.
+  using COleControl::Close;
   long Play();
   long Pause();
   long SetPos(double nPos);
