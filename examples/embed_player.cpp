@@ -1,7 +1,7 @@
 // embed_player CLIP: the smallest program that hosts the JOVPlayer1 control in a window of its own.
 // It makes the control by its ProgID, places it in its window, opens CLIP, and quits when the
 // control fires Finished (status 0) or Errors (status 1). Built against an installed tree:
-//   c++ -std=c++20 embed_player.cpp $(pkg-config --cflags --libs jovplayer) -o embed_player
+//   c++ embed_player.cpp $(pkg-config --cflags --libs jovplayer) -o embed_player
 // The control's library must be registered first: `jovreg register PREFIX/lib/libJOVPlayer1.so`.
 #include <cstdio>
 
