@@ -22,7 +22,6 @@ namespace {
 
 int g_status = 0;                // what the run ends with; the event sink sets it
 IOleObject* g_placed = nullptr;  // the control once it sits in the window; Play owns it
-
 // The DISPID of the control's event `name`, read from its type library (DISPID_UNKNOWN if absent).
 DISPID EventId(IDispatch* control, const char* name) {
   CComPtr<IProvideTypeLibrary> provider;
