@@ -16,6 +16,9 @@ for file in bin/jovplayer bin/jovreg lib/libJOVPlayer1.so lib/libjovplatform.so 
   [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
 
+# The runs keep their settings and files in the work folder, as every test process does.
+mkdir -p "$work/config" "$work/data" "$work/tmp"
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" TMPDIR="$work/tmp"
 export JOV_REGISTRY="$work/registry.db" JOV_DISPLAY=headless JOV_AUDIO_SINK=fakesink
 # A watchdog on every run: a hang fails here instead of at ctest's time-out.
 timeout 60 "$prefix/bin/jovplayer" --headless --exit-on-finished "$clip" 2>"$work/player.err" ||
