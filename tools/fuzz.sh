@@ -31,7 +31,7 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 # that reaches one has found something.
 CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE= \
   -DCMAKE_C_FLAGS="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" \
-  -DJOV_FUZZ=ON >/dev/null
+  -DJOV_FUZZ=ON -DJOV_WERROR=ON >/dev/null
 cmake --build "$dir" -j "$jobs"
 
 if [ ${#targets[@]} -eq 0 ]; then

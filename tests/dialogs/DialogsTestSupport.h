@@ -31,6 +31,7 @@ std::ostream& operator<<(std::ostream& out, const Received& received);
 // with 0 and records it.
 class RecordingControl : public CWnd {
  public:
+  using CWnd::Create;
   BOOL Create(const CRect& screenRect);
   std::vector<Received> m_received;
 

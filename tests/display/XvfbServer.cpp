@@ -1,4 +1,5 @@
 #include "display/XvfbServer.h"
+#include "support/GccFalsePositive.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -37,6 +38,8 @@ std::string ProgramOnPath(const std::string& name) {
 
 std::string XvfbServer::Program() { return ProgramOnPath("Xvfb"); }
 
+// g++ 12 at -O3 warns on "literal" + std::string here: a false positive (support/GccFalsePositive.h).
+JOV_GCC_FALSE_POSITIVE_BEGIN("-Wrestrict")
 XvfbServer::XvfbServer() {
   std::string program = Program();
   if (program.empty()) {
@@ -96,6 +99,7 @@ XvfbServer::XvfbServer() {
   }
   m_display = ":" + number.substr(0, end);
 }
+JOV_GCC_FALSE_POSITIVE_END()
 
 XvfbServer::~XvfbServer() {
   if (m_pid <= 0) return;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "support/TestSandbox.h"
+#include "support/GccFalsePositive.h"
 
 namespace hosttest {
 
@@ -23,6 +24,8 @@ std::string Quoted(const std::string& text) {
   return out + "'";
 }
 
+// g++ 12 at -O3 warns on "literal" + std::string here: a false positive (support/GccFalsePositive.h).
+JOV_GCC_FALSE_POSITIVE_BEGIN("-Wrestrict")
 Result Run(const std::string& program, const std::vector<std::string>& args, const std::string& input,
            const std::string& environment) {
   const std::string dir = jovtest::SandboxDir();
@@ -42,6 +45,7 @@ Result Run(const std::string& program, const std::vector<std::string>& args, con
   }
   return result;
 }
+JOV_GCC_FALSE_POSITIVE_END()
 
 Result Start(const std::vector<std::string>& args, const std::string& input, const std::string& environment) {
   return Run(jovtest::ProgramDir() + "/jovplayer", args, input, environment);

@@ -7,6 +7,7 @@
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/WindowApi.h"
 #include "platform/ui/WindowStyles.h"
+#include "support/GccFalsePositive.h"
 
 namespace imagetest {
 namespace {
@@ -18,12 +19,15 @@ std::string TextOf(HWND window) {
 }
 
 // The caption and the texts of the box's controls.
+// g++ 12 at -O3 warns on "literal" + std::string here: a false positive (support/GccFalsePositive.h).
+JOV_GCC_FALSE_POSITIVE_BEGIN("-Wrestrict")
 std::string DescribeBox(HWND box) {
   std::string described = TextOf(box);
   for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
     described += "\n" + TextOf(child);
   return described;
 }
+JOV_GCC_FALSE_POSITIVE_END()
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include "images/RgbRows.h"
 #include "platform/os/Process.h"
 #include "support/Loopback.h"
+#include "support/GccFalsePositive.h"
 
 namespace {
 
@@ -55,6 +56,8 @@ TEST(DrawJpeg, ADecodedPictureIsBgrBottomUp) {
   EXPECT_FALSE(imagetest::Exists(none));
 }
 
+// g++ 12 at -O3 warns on the vector's resize here: a false positive (support/GccFalsePositive.h).
+JOV_GCC_FALSE_POSITIVE_BEGIN("-Warray-bounds")
 TEST(DrawJpeg, A3x2PictureBecomesThe78ByteBmpLayout) {
   // Rows top-down: (1 2 3)(4 5 6)(7 8 9) over (10 11 12)(13 14 15)(16 17 18), as read.
   CDrawJpeg image(nullptr);
@@ -75,6 +78,7 @@ TEST(DrawJpeg, A3x2PictureBecomesThe78ByteBmpLayout) {
     expected.push_back(b);
   EXPECT_EQ(imagetest::ReadBytes(bmp), expected);
 }
+JOV_GCC_FALSE_POSITIVE_END()
 
 TEST(DrawJpeg, ALocalLogoBecomesATemporaryBmpAndABrokenOneGivesNothing) {
   const std::string jpeg = imagetest::PathOf("LOGO.JPG");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/os/CaseMemory.h"
+#include "support/GccFalsePositive.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ TEST(CaseMemoryTest, DropsTheOldestEntriesPastItsCapacity) {
   EXPECT_EQ(memory.Lookup("D"), "d");
 }
 
+// g++ 12 at -O3 warns on "literal" + std::string here: a false positive (support/GccFalsePositive.h).
+JOV_GCC_FALSE_POSITIVE_BEGIN("-Wrestrict")
 TEST(CaseMemoryTest, TheDefaultTableKeepsAFewHundredEntries) {
   CaseMemory memory;
   for (size_t i = 0; i <= CaseMemory::kDefaultCapacity; ++i)
@@ -61,5 +64,6 @@ TEST(CaseMemoryTest, TheSharedTableIsSafeFromManyThreads) {
   }
   for (std::thread& thread : threads) thread.join();
 }
+JOV_GCC_FALSE_POSITIVE_END()
 
 }  // namespace

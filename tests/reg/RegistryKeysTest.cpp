@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "RegTestSupport.h"
+#include "support/GccFalsePositive.h"
 
 namespace regtest {
 namespace {
@@ -263,6 +264,8 @@ TEST_F(KeysTest, DeletingAKeyThroughItsOwnHandle) {
   EXPECT_EQ(ReadValue(key.get(), "").result, ERROR_KEY_DELETED);
 }
 
+// g++ 12 at -O3 warns on "literal" + std::string here: a false positive (support/GccFalsePositive.h).
+JOV_GCC_FALSE_POSITIVE_BEGIN("-Wrestrict")
 TEST_F(KeysTest, ThreadsShareTheStore) {
   constexpr int kThreads = 4;
   constexpr int kValues = 40;
@@ -295,6 +298,7 @@ TEST_F(KeysTest, ThreadsShareTheStore) {
   ScopedKey all = CreateKey(HKEY_CURRENT_USER, "Software\\Jov\\Threads");
   EXPECT_EQ(SubkeyNames(all.get()).size(), static_cast<size_t>(kThreads));
 }
+JOV_GCC_FALSE_POSITIVE_END()
 
 }  // namespace
 }  // namespace regtest

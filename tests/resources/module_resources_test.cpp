@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -253,12 +252,12 @@ TEST(ModuleResources, BusyAnimationIsALoopOfDistinct32By32Frames) {
   EXPECT_EQ(32, clip->height);
   EXPECT_GT(clip->frameMs, 0u);
   ASSERT_GE(clip->frames.size(), 2u);
-  std::set<std::vector<uint8_t>> distinct;
-  for (const std::vector<uint8_t>& frame : clip->frames) {
-    ASSERT_EQ(32u * 32u * 4u, frame.size());
-    distinct.insert(frame);
+  // Every pair compared, not a set of frames: g++ 12 at -O3 reports a false -Wstringop-overread
+  // inside std::set<std::vector> that no pragma here reaches (the set's insert is out of line).
+  for (size_t i = 0; i < clip->frames.size(); ++i) {
+    ASSERT_EQ(32u * 32u * 4u, clip->frames[i].size());
+    for (size_t j = 0; j < i; ++j) EXPECT_NE(clip->frames[j], clip->frames[i]) << "frame " << i << " repeats " << j;
   }
-  EXPECT_EQ(clip->frames.size(), distinct.size()) << "a frame repeats inside the loop";
   // The indicator is drawn: some pixels are lit, the corners stay background.
   const std::vector<uint8_t>& first = clip->frames[0];
   EXPECT_NE(first.end(), std::find_if(first.begin(), first.end(), [](uint8_t b) { return b > 128; }));

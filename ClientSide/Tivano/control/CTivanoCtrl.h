@@ -89,7 +89,12 @@ class CTivanoCtrl : public COleControl {
 
   // --- Automation methods.
   long Open(LPCSTR szFileName);
+  // The automation method hides IOleObject::Close(saveOption) on purpose: the dispatch map must
+  // name this one alone, and containers deactivate the control through IOleObject.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
   long Close();
+#pragma GCC diagnostic pop
   long Play();
   long Pause();
   long SetPos(double nPos);

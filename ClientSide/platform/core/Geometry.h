@@ -17,6 +17,11 @@ struct RECT {
   LONG right;
   LONG bottom;
 };
+// One symmetric comparison for RECT and CRect in any mix: a member taking RECT would make
+// CRect == CRect ambiguous with its reversed form in C++20.
+constexpr bool operator==(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
 typedef RECT* LPRECT;
 typedef const RECT* LPCRECT;
 typedef POINT* LPPOINT;
@@ -67,10 +72,6 @@ class CRect : public RECT {
   BOOL IntersectRect(const RECT& a, const RECT& b);
   BOOL UnionRect(const RECT& a, const RECT& b);
   void NormalizeRect();
-  bool operator==(const RECT& o) const {
-    return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
-  }
-  bool operator!=(const RECT& o) const { return !(*this == o); }
   operator LPRECT() { return this; }
   operator LPCRECT() const { return this; }
 };

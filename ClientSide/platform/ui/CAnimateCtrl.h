@@ -6,6 +6,8 @@
 
 class CAnimateCtrl : public CWnd {
  public:
+  // The window-class form stays callable beside the class's own.
+  using CWnd::Create;
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   // FALSE for a clip the module does not have; the control then shows nothing.
   BOOL Open(UINT clipId);

@@ -5,6 +5,8 @@
 
 class CButton : public CWnd {
  public:
+  // The window-class form stays callable beside the class's own.
+  using CWnd::Create;
   BOOL Create(LPCSTR caption, DWORD style, const RECT& rect, CWnd* parent, UINT id);
   int GetCheck() const;
   void SetCheck(int check);

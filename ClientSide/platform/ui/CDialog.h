@@ -12,6 +12,8 @@ typedef intptr_t INT_PTR;
 
 class CDialog : public CWnd {
  public:
+  // The window-class form stays callable beside the template form.
+  using CWnd::Create;
   CDialog() = default;
   explicit CDialog(UINT templateId, CWnd* parent = nullptr) : m_nIDTemplate(templateId), m_pParentWnd(parent) {}
 

@@ -5,6 +5,8 @@
 
 class CEdit : public CWnd {
  public:
+  // The window-class form stays callable beside the class's own.
+  using CWnd::Create;
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   // Selects from `start` to `end`, the caret at `end` (-1: the end of the text); a start of -1
   // takes the selection away.

@@ -5,6 +5,8 @@
 
 class CSliderCtrl : public CWnd {
  public:
+  // The window-class form stays callable beside the class's own.
+  using CWnd::Create;
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   void SetRange(int minimum, int maximum, BOOL redraw = FALSE);
   void GetRange(int& minimum, int& maximum) const;
