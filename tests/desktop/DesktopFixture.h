@@ -16,9 +16,9 @@
 namespace desktoptest {
 
 inline const CSize kClient(480, 360);
-// What a single action may take before it counts as lost: far above a frame, well below a
-// person's patience on a loaded machine.
-constexpr Milliseconds kActionTimeout(3000);
+// What a single action may take before it counts as lost: far above a frame, and generous, since
+// the sanitizer trees run these beside other tests on two cores; a lost input never comes at all.
+constexpr Milliseconds kActionTimeout(10000);
 
 class DesktopFixture : public ::testing::TestWithParam<Desktop> {
  protected:
