@@ -1,9 +1,14 @@
 #include "net/DesktopFixture.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
+
+#include "support/TestSandbox.h"
 
 namespace jovtest {
 
@@ -14,8 +19,8 @@ void DesktopFixture::SetUp() {
   m_dataDir = MakeFolder(m_folder + "/data-dir");
   m_home = MakeFolder(m_folder + "/home");
   m_configHome = MakeFolder(m_folder + "/config-home");
-  // GIO watches the folders that exist when it first looks; the handlers' folders are there
-  // from the start, so every handler a test writes is seen.
+  // GIO watches only the folders that exist when it first looks; the handlers' folders are
+  // there from the start for the lookups a test makes in its own process.
   MakeFolder(m_dataHome + "/applications");
   MakeFolder(m_dataDir + "/applications");
   const char* path = std::getenv("PATH");
@@ -67,6 +72,37 @@ std::string DesktopFixture::InstallProgramAt(const std::string& path) {
   WriteWholeFile(program, "#!/bin/sh\nexit 0\n");
   chmod(program.c_str(), 0755);
   return program;
+}
+
+std::vector<std::string> DesktopFixture::Lookup(const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {HelperPath("browser_lookup")};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> raw;
+  for (std::string& arg : argv) raw.push_back(arg.data());
+  raw.push_back(nullptr);
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(fds[1], 1);
+    close(fds[0]);
+    close(fds[1]);
+    execv(raw[0], raw.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string output;
+  char chunk[512];
+  ssize_t got = 0;
+  while ((got = read(fds[0], chunk, sizeof chunk)) > 0) output.append(chunk, static_cast<size_t>(got));
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "browser_lookup_helper failed";
+  std::vector<std::string> lines;
+  std::istringstream in(output);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
 }
 
 }  // namespace jovtest

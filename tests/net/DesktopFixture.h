@@ -33,6 +33,9 @@ class DesktopFixture : public ::testing::Test {
   // An executable file at `path` below the test's folder (folders made); its whole path.
   std::string InstallProgramAt(const std::string& path);
   void SetEnv(const char* name, std::optional<std::string> value);
+  // The lines browser_lookup_helper prints for `args`, run in a process of its own with this
+  // process's environment: each lookup sees the desktop as the test has left it.
+  std::vector<std::string> Lookup(const std::vector<std::string>& args);
 
   std::string m_folder;
   std::string m_bin;

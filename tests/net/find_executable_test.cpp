@@ -1,8 +1,10 @@
-// The layer's FindExecutableA against a desktop made for each test.
+// The layer's FindExecutableA against a desktop made for each test, each lookup in a process
+// of its own.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 #include "net/DesktopFixture.h"
 #include "platform/os/FindExecutable.h"
@@ -20,9 +22,11 @@ class FindExecutableTest : public jovtest::DesktopFixture {
 
   // The code and the program found for the page.
   std::pair<intptr_t, std::string> Find(const std::string& file, const char* directory = nullptr) {
-    char program[MAX_PATH] = "stale";
-    HINSTANCE code = FindExecutableA(file.c_str(), directory, program);
-    return {reinterpret_cast<intptr_t>(code), program};
+    std::vector<std::string> args = {"find", file};
+    if (directory) args.emplace_back(directory);
+    const std::vector<std::string> lines = Lookup(args);
+    if (lines.empty()) return {-1, "no answer"};
+    return {std::stol(lines[0]), lines.size() > 1 ? lines[1] : ""};
   }
 
   std::string m_page;
@@ -55,9 +59,11 @@ TEST_F(FindExecutableTest, ProgramIsTheFirstArgumentOfTheHandlersExecLine) {
 TEST_F(FindExecutableTest, HandlerIsTakenFromTheFirstDataFolderThatHasIt) {
   const std::string system = InstallProgramAt("/opt/system/browser");
   const std::string mine = InstallProgramAt("/opt/mine/browser");
-  // Both are there before the first look: the data home's file shadows the data folder's.
   WriteDesktopFile(m_dataDir, "browser.desktop",
                    "[Desktop Entry]\nType=Application\nName=Browser\nExec=" + system + " %u\nMimeType=text/html;\n");
+  SetDefaultHtmlHandler("browser.desktop");
+  EXPECT_EQ(system, Find(m_page).second);
+  // The data home's file of the same name shadows the data folder's; its actions do not count.
   WriteDesktopFile(m_dataHome, "browser.desktop",
                    "[Desktop Entry]\nType=Application\nName=Mine\nExec = " + mine +
                        " %u\nMimeType=text/html;\nActions=private;\n"
@@ -78,8 +84,7 @@ TEST_F(FindExecutableTest, FailuresAnswerACodeAndAnEmptyResult) {
   EXPECT_EQ(SE_ERR_FNF, Find(m_folder + "/missing.htm").first);
   EXPECT_EQ(SE_ERR_NOASSOC, Find(text).first);
   EXPECT_EQ(SE_ERR_FNF, Find("").first);
-  // Each case rewrites this handler (GIO sees a file rewritten at once), so a case that still
-  // saw this one would find its program.
+  // Each case below rewrites this handler; as it stands, it is found.
   ASSERT_EQ(browser, Find(m_page).second);
 
   const std::string longProgram = InstallProgramAt("/" + std::string(150, 'p') + "/" + std::string(150, 'p'));

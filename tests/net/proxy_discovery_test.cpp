@@ -39,16 +39,20 @@ struct Discovered {
   std::string port;
 };
 
-// The outputs start as "keep", so a test sees whether discovery wrote them.
-Discovered Discover() {
-  CString host("keep");
-  CString port("keep");
-  BOOL result = CDownloadFile::DiscoverProxy(host, port);
-  return {result, host.str(), port.str()};
-}
-
 class ProxyDiscoveryTest : public jovtest::DesktopFixture {
  protected:
+  // Discovery in a process of its own (see Lookup). The outputs start as "keep", so a test sees
+  // whether discovery wrote them.
+  Discovered Discover() {
+    const std::vector<std::string> lines = Lookup({"discover"});
+    if (lines.size() < 3) return {FALSE, "no answer", "no answer"};
+    return {lines[0] == "1", lines[1], lines[2]};
+  }
+  std::string DefaultBrowser() {
+    const std::vector<std::string> lines = Lookup({"browser"});
+    return lines.empty() ? "" : lines[0];
+  }
+
   void SetUp() override {
     DesktopFixture::SetUp();
     RegDeleteKeyA(HKEY_CURRENT_USER, kInternetSettings);
@@ -197,7 +201,7 @@ TEST_F(ProxyDiscoveryTest, MozillaFamilyReadsPrefsBelowTheUsersMozillaFolder) {
 
 TEST_F(ProxyDiscoveryTest, NoHandlerMeansNoBrowserAndNoProxy) {
   SetDefaultHtmlHandler("");
-  EXPECT_TRUE(CDownloadFile::GetDefaultBrowser().IsEmpty());
+  EXPECT_TRUE(DefaultBrowser().empty());
   Discovered found = Discover();
   EXPECT_FALSE(found.result);
   EXPECT_EQ("keep", found.host);
@@ -231,12 +235,12 @@ TEST_F(ProxyDiscoveryTest, ProbeGoesIntoAPrivateFolderInTempElseTmpElseTheTempor
     SCOPED_TRACE(c.expected);
     jovtest::ScopedEnv setTemp("TEMP", c.temp);
     jovtest::ScopedEnv setTmp("TMP", c.tmp);
-    CString browser = CDownloadFile::GetDefaultBrowser();
+    const std::string browser = DefaultBrowser();
     if (c.expected.empty()) {
-      EXPECT_TRUE(browser.IsEmpty());
+      EXPECT_TRUE(browser.empty());
       continue;
     }
-    EXPECT_EQ(m_bin + "/browser", browser.str());
+    EXPECT_EQ(m_bin + "/browser", browser);
     for (const auto& entry : std::filesystem::directory_iterator(c.expected))
       EXPECT_EQ(std::string::npos, entry.path().string().find("jovprobe-")) << "left behind";
   }
