@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/jovplayer/CommandLine.h"
+#include "host/jovplayer/ControlReference.h"
 #include "host/jovplayer/Player.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +17,15 @@ int main(int argc, char** argv) {
     case CommandLineResult::Help:
       std::fputs(UsageText(), stdout);
       return kExitOk;
+    case CommandLineResult::HelpParams: {
+      ControlReference reference;
+      if (FAILED(DescribeHostedControl(PlayerClass(), reference, error))) {
+        std::fprintf(stderr, "jovplayer: %s\n", error.c_str());
+        return kExitNoControl;
+      }
+      std::fputs(PageParametersText(reference).c_str(), stdout);
+      return kExitOk;
+    }
     case CommandLineResult::Version:
       return PrintVersion(PlayerClass());
     case CommandLineResult::Bad:

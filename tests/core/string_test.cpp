@@ -68,6 +68,14 @@ TEST(CaseFold, FoldsAsciiAndOneToOneUnicodePairsOnly) {
       {"\xC4\xB1", "\xC4\xB1"},                           // dotless ı stays
       {"\xFF\xC3", "\xFF\xC3"},                           // invalid UTF-8 bytes stay
       {"\xE4\xB8\xAD", "\xE4\xB8\xAD"},                   // CJK has no case
+      {"\xC2\xB5\xC5\xBF", "\xC2\xB5\xC5\xBF"},           // µ and long ſ fold to letters that fold back elsewhere
+      {"\xE2\x84\xAA", "\xE2\x84\xAA"},                   // the Kelvin sign is no K
+      {"\xC7\x85", "\xC7\x85"},                           // title-case Dž has no one-to-one upper form
+      {"\xC8\xBF", "\xC8\xBF"},                           // ȿ's upper form Ȿ is a byte longer
+      {"\xCE\xAC\xD5\xA1\xC6\x80", "\xCE\x86\xD4\xB1\xC9\x83"},  // every script's pairs: ά → Ά, ա → Ա, ƀ → Ƀ
+      {"\xEF\xBD\x81", "\xEF\xBC\xA1"},                   // fullwidth ａ → Ａ
+      {"\xC3", "\xC3"},                                   // a sequence cut short stays
+      {"\xC0\xAF", "\xC0\xAF"},                           // an overlong '/' is no letter and no slash
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.upper, plat::FoldUpper(c.in)) << c.in;
@@ -75,6 +83,8 @@ TEST(CaseFold, FoldsAsciiAndOneToOneUnicodePairsOnly) {
     EXPECT_EQ(c.upper, s.MakeUpper().str()) << c.in;
   }
   EXPECT_EQ("caf\xC3\xA9", plat::FoldLower("CAF\xC3\x89"));
+  EXPECT_EQ("\xC4\xB0i", plat::FoldLower("\xC4\xB0I")) << "dotted İ has no one-to-one lower form";
+  EXPECT_EQ("\xC3\xBF\xCF\x83\xD1\x90", plat::FoldLower("\xC5\xB8\xCE\xA3\xD0\x80"));
   EXPECT_TRUE(plat::EqualsIgnoringCase("Caf\xC3\xA9.JPG", "cAF\xC3\x89.jpg"));
   EXPECT_EQ(0, CString("Logo.BMP").CompareNoCase("logo.bmp"));
   EXPECT_LT(CString("a").CompareNoCase("B"), 0);

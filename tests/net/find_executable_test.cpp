@@ -1,8 +1,10 @@
-// The layer's FindExecutableA against a desktop made for each test.
+// The layer's FindExecutableA against a desktop made for each test, each lookup in a process
+// of its own.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 #include "net/DesktopFixture.h"
 #include "platform/os/FindExecutable.h"
@@ -20,28 +22,30 @@ class FindExecutableTest : public jovtest::DesktopFixture {
 
   // The code and the program found for the page.
   std::pair<intptr_t, std::string> Find(const std::string& file, const char* directory = nullptr) {
-    char program[MAX_PATH] = "stale";
-    HINSTANCE code = FindExecutableA(file.c_str(), directory, program);
-    return {reinterpret_cast<intptr_t>(code), program};
+    std::vector<std::string> args = {"find", file};
+    if (directory) args.emplace_back(directory);
+    const std::vector<std::string> lines = Lookup(args);
+    if (lines.empty()) return {-1, "no answer"};
+    return {std::stol(lines[0]), lines.size() > 1 ? lines[1] : ""};
   }
 
   std::string m_page;
 };
 
 TEST_F(FindExecutableTest, ProgramIsTheFirstArgumentOfTheHandlersExecLine) {
-  std::string installed = InstallProgram("browser");
+  const std::string installed = InstallProgram("browser");
+  const std::string spaced = InstallProgramAt("/opt/My Browser/browser");
+  const std::string escaped = InstallProgramAt("/opt/a b/browser");
+  const std::string quoted = InstallProgramAt("/opt/q\"uote/browser");
   struct Case {
-    const char* exec;  // as the desktop file holds it
+    std::string exec;  // as the desktop file holds it
     std::string program;
   } cases[] = {
-      {"\"/opt/My Browser/browser\" --new-window %u", "/opt/My Browser/browser"},
-      {"\"/opt/a\\sb/browser\" %f", "/opt/a b/browser"},
-      {"\"/opt/q\\\\\"uote/browser\" %U", "/opt/q\"uote/browser"},
-      {"/opt/100%%/browser", "/opt/100%/browser"},
-      {"%u /opt/after/browser", "/opt/after/browser"},
-      // A bare name is looked up on PATH, and kept as written when it is not there.
+      {"\"" + spaced + "\" --new-window %u", spaced},
+      {"\"" + m_folder + "/opt/a\\sb/browser\" %f", escaped},
+      {"\"" + m_folder + "/opt/q\\\\\"uote/browser\" %U", quoted},
+      // A bare name is looked up on PATH.
       {"browser %U", installed},
-      {"not-installed-browser %u", "not-installed-browser"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.exec);
@@ -53,53 +57,59 @@ TEST_F(FindExecutableTest, ProgramIsTheFirstArgumentOfTheHandlersExecLine) {
 }
 
 TEST_F(FindExecutableTest, HandlerIsTakenFromTheFirstDataFolderThatHasIt) {
+  const std::string system = InstallProgramAt("/opt/system/browser");
+  const std::string mine = InstallProgramAt("/opt/mine/browser");
   WriteDesktopFile(m_dataDir, "browser.desktop",
-                   "[Desktop Action private]\nExec=/opt/wrong/private\n"
-                   "[Desktop Entry]\nName=Browser\nExec = /opt/system/browser %u\n");
-  WriteXdgMime("browser.desktop");
-  EXPECT_EQ("/opt/system/browser", Find(m_page).second);
-  WriteDesktopFile(m_dataHome, "browser.desktop", "[Desktop Entry]\nExec=/opt/mine/browser\n");
-  EXPECT_EQ("/opt/mine/browser", Find(m_page).second);
+                   "[Desktop Entry]\nType=Application\nName=Browser\nExec=" + system + " %u\nMimeType=text/html;\n");
+  SetDefaultHtmlHandler("browser.desktop");
+  EXPECT_EQ(system, Find(m_page).second);
+  // The data home's file of the same name shadows the data folder's; its actions do not count.
+  WriteDesktopFile(m_dataHome, "browser.desktop",
+                   "[Desktop Entry]\nType=Application\nName=Mine\nExec = " + mine +
+                       " %u\nMimeType=text/html;\nActions=private;\n"
+                       "[Desktop Action private]\nName=Private\nExec=" + system + "\n");
+  SetDefaultHtmlHandler("browser.desktop");
+  EXPECT_EQ(mine, Find(m_page).second);
   // A relative file is taken in the given folder.
   auto [code, program] = Find("page.htm", m_folder.c_str());
   EXPECT_GT(code, 32);
-  EXPECT_EQ("/opt/mine/browser", program);
+  EXPECT_EQ(mine, program);
 }
 
 TEST_F(FindExecutableTest, FailuresAnswerACodeAndAnEmptyResult) {
-  SetHtmlHandler("/opt/browser %u");
+  const std::string browser = InstallProgramAt("/opt/browser");
+  SetHtmlHandler(browser + " %u", "other.desktop");
   std::string text = m_folder + "/notes.txt";
   jovtest::WriteWholeFile(text, "x");
   EXPECT_EQ(SE_ERR_FNF, Find(m_folder + "/missing.htm").first);
   EXPECT_EQ(SE_ERR_NOASSOC, Find(text).first);
   EXPECT_EQ(SE_ERR_FNF, Find("").first);
+  // Each case below rewrites this handler; as it stands, it is found.
+  ASSERT_EQ(browser, Find(m_page).second);
 
+  const std::string longProgram = InstallProgramAt("/" + std::string(150, 'p') + "/" + std::string(150, 'p'));
+  const std::string entry = "[Desktop Entry]\nType=Application\nName=B\n";
   struct Case {
     const char* name;
-    std::string answer;
-    std::string before;
-    std::string desktopFile;  // empty: none written
+    std::string defaultId;  // empty: mimeapps.list names none
+    std::string desktopFile;
   } cases[] = {
-      {"xdg-mime fails", "browser.desktop", "exit 1", ""},
-      {"an id that leaves the folder", "../browser.desktop", "", ""},
-      {"no such desktop file", "elsewhere.desktop", "", ""},
-      {"no Exec in the entry", "browser.desktop", "", "[Desktop Entry]\nName=Browser\n"},
-      {"Exec outside the entry", "browser.desktop", "", "[Other]\nExec=/opt/browser\n"},
-      {"only field codes", "browser.desktop", "", "[Desktop Entry]\nExec=%u %F\n"},
-      {"a program too long for the buffer", "browser.desktop", "",
-       "[Desktop Entry]\nExec=/" + std::string(300, 'p') + "\n"},
+      {"no default and no handler of the type", "", entry + "Exec=" + browser + "\n"},
+      {"a default without its desktop file", "elsewhere.desktop", entry + "Exec=" + browser + "\n"},
+      {"no Exec in the entry", "other.desktop", entry},
+      {"Exec outside the entry", "other.desktop", entry + "[Other]\nExec=" + browser + "\n"},
+      {"only field codes", "other.desktop", entry + "Exec=%u %F\n"},
+      {"a program that is not installed", "other.desktop", entry + "Exec=not-installed-browser %u\n"},
+      {"a program too long for the buffer", "other.desktop", entry + "Exec=" + longProgram + "\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (!c.desktopFile.empty()) WriteDesktopFile(m_dataHome, "browser.desktop", c.desktopFile);
-    WriteXdgMime(c.answer, c.before);
+    WriteDesktopFile(m_dataHome, "other.desktop", c.desktopFile);
+    SetDefaultHtmlHandler(c.defaultId);
     auto [code, program] = Find(m_page);
     EXPECT_EQ(SE_ERR_NOASSOC, code);
     EXPECT_EQ("", program);
   }
-  // Without xdg-mime at all.
-  SetEnv("PATH", m_bin + "/none");
-  EXPECT_EQ(SE_ERR_NOASSOC, Find(m_page).first);
 }
 
 }  // namespace

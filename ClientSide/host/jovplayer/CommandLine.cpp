@@ -65,6 +65,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, PlayerO
     std::string text;
     if (arg == "--help" || arg == "-h") return CommandLineResult::Help;
     if (arg == "--version") return CommandLineResult::Version;
+    if (arg == "--help-params") return CommandLineResult::HelpParams;
     if (arg == "--headless") {
       options.headless = true;
     } else if (arg == "--events") {
@@ -138,6 +139,7 @@ const char* UsageText() {
          "  --screenshot PATH     write a PNG of the container's window when it quits\n"
          "  --quit-after SECONDS  quit after that many seconds\n"
          "  --exit-on-finished    quit when the control fires Finished\n"
+         "  --help-params         list the control's page parameters with their types and defaults\n"
          "  --version, --help\n"
          "environment: JOV_DISPLAY=sdl shows real windows, JOV_DISPLAY=headless an in-memory screen; unset,\n"
          "  real windows where a display opens, else headless\n"

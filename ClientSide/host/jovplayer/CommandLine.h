@@ -36,7 +36,7 @@ struct PlayerOptions {
   bool exitOnFinished = false;
 };
 
-enum class CommandLineResult { Run, Help, Version, Bad };
+enum class CommandLineResult { Run, Help, HelpParams, Version, Bad };
 
 // Fills `options`; for Bad, `error` says what was wrong.
 CommandLineResult ParseCommandLine(const std::vector<std::string>& args, PlayerOptions& options, std::string& error);

@@ -1,7 +1,10 @@
 #pragma once
 // Reading a page the way a browser finds the control in it: the first <object> whose classid is
 // "clsid:{CLSID}" of the control or its ProgID gives the control's size and, through its <param>
-// children, the page parameters. Pure functions; any thread.
+// children, the page parameters; the locators among them that are relative paths are taken
+// relative to the page's folder, as a browser resolves them against the page. The page goes
+// through libxml2's HTML parser, which knows every named entity and keeps the text of scripts
+// and styles as text. Pure functions (PageFolder asks the file system); any thread.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,10 +27,16 @@ struct ControlNames {
   std::string progId;
 };
 
-PageObject ParsePage(std::string_view html, const ControlNames& names);
+// With a pageFolder, the values of the locator parameters (MediaURL, Logo) that are relative
+// paths are joined to it; without, every value stays as the page wrote it.
+PageObject ParsePage(std::string_view html, const ControlNames& names, const std::string& pageFolder = {});
 
-// &amp; &lt; &gt; &quot; &apos; &nbsp; and numeric references (&#65; &#x41;) become their
-// characters (UTF-8); anything else stays as written.
-std::string DecodeEntities(std::string_view text);
+// The absolute folder of the page file at `path` (relative to the current folder when it is
+// relative itself).
+std::string PageFolder(const std::string& path);
+
+// A locator that names a place without the page's help: a URL with a scheme, a path from the
+// root (/ or \), a drive path (C:\ or C:/), or nothing at all.
+bool IsAbsoluteLocator(std::string_view locator);
 
 }  // namespace jovplayer

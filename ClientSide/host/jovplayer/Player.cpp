@@ -52,7 +52,7 @@ bool ReadPage(const std::string& path, const HostedClass& hosted, PageObject& pa
   if (!file) return false;
   std::ostringstream text;
   text << file.rdbuf();
-  page = ParsePage(text.str(), ControlNames{hosted.clsid, hosted.progId});
+  page = ParsePage(text.str(), ControlNames{hosted.clsid, hosted.progId}, PageFolder(path));
   return true;
 }
 

@@ -1,75 +1,47 @@
 #include "platform/core/CaseFold.h"
 
+#include <glib.h>
+
+#include <algorithm>
+
 namespace plat {
 namespace {
 
 enum class Direction { ToUpper, ToLower };
 
-// Code point of a lower-case letter to its upper-case partner, or 0 when it has none that maps
-// back one to one.
-char32_t UpperOf(char32_t c) {
-  if (c >= 'a' && c <= 'z') return c - 0x20;
-  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;
-  if (c == 0xFF) return 0x178;
-  if (c >= 0x100 && c <= 0x137 && (c & 1) && c != 0x131) return c - 1;
-  if (c >= 0x139 && c <= 0x148 && !(c & 1)) return c - 1;
-  if (c >= 0x14A && c <= 0x177 && (c & 1)) return c - 1;
-  if (c >= 0x179 && c <= 0x17E && !(c & 1)) return c - 1;
-  if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return c - 0x20;
-  if (c >= 0x430 && c <= 0x44F) return c - 0x20;
-  if (c >= 0x450 && c <= 0x45F) return c - 0x50;
-  return 0;
-}
-
-char32_t LowerOf(char32_t c) {
-  if (c >= 'A' && c <= 'Z') return c + 0x20;
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;
-  if (c == 0x178) return 0xFF;
-  if (c >= 0x100 && c <= 0x137 && !(c & 1) && c != 0x130) return c + 1;
-  if (c >= 0x139 && c <= 0x148 && (c & 1)) return c + 1;
-  if (c >= 0x14A && c <= 0x177 && !(c & 1)) return c + 1;
-  if (c >= 0x179 && c <= 0x17E && (c & 1)) return c + 1;
-  if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return c + 0x20;
-  if (c >= 0x410 && c <= 0x42F) return c + 0x20;
-  if (c >= 0x400 && c <= 0x40F) return c + 0x50;
-  return 0;
-}
-
-// Decodes one two-byte UTF-8 sequence at text[i]; the letters folded here all encode in two bytes.
-bool DecodeTwoByte(std::string_view text, size_t i, char32_t& out) {
-  if (i + 1 >= text.size()) return false;
-  unsigned char b0 = static_cast<unsigned char>(text[i]);
-  unsigned char b1 = static_cast<unsigned char>(text[i + 1]);
-  if ((b0 & 0xE0) != 0xC0 || (b1 & 0xC0) != 0x80) return false;
-  out = (static_cast<char32_t>(b0 & 0x1F) << 6) | (b1 & 0x3F);
-  return out >= 0x80;
-}
-
-void AppendTwoByte(std::string& out, char32_t c) {
-  out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-  out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+// The partner of c in the direction, or c itself when it has none that maps back one to one in
+// the same number of UTF-8 bytes: dotless ı, final ς, µ, ſ, the Kelvin sign and title-case
+// digraphs keep their form, and no text changes its length by folding.
+gunichar PartnerOf(gunichar c, Direction direction) {
+  const gunichar mapped = direction == Direction::ToUpper ? g_unichar_toupper(c) : g_unichar_tolower(c);
+  if (mapped == c) return c;
+  const gunichar back = direction == Direction::ToUpper ? g_unichar_tolower(mapped) : g_unichar_toupper(mapped);
+  if (back != c || g_unichar_to_utf8(mapped, nullptr) != g_unichar_to_utf8(c, nullptr)) return c;
+  return mapped;
 }
 
 std::string Fold(std::string_view text, Direction direction) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
-    unsigned char b = static_cast<unsigned char>(text[i]);
+    const unsigned char b = static_cast<unsigned char>(text[i]);
     if (b < 0x80) {
-      char32_t mapped = direction == Direction::ToUpper ? UpperOf(b) : LowerOf(b);
-      out.push_back(static_cast<char>(mapped ? mapped : b));
+      out.push_back(static_cast<char>(direction == Direction::ToUpper ? g_ascii_toupper(static_cast<char>(b))
+                                                                      : g_ascii_tolower(static_cast<char>(b))));
       ++i;
       continue;
     }
-    char32_t c = 0;
-    if (DecodeTwoByte(text, i, c)) {
-      char32_t mapped = direction == Direction::ToUpper ? UpperOf(c) : LowerOf(c);
-      AppendTwoByte(out, mapped ? mapped : c);
-      i += 2;
+    // A sequence that is not valid UTF-8 (or is cut short) passes one byte at a time.
+    const gssize left = static_cast<gssize>(std::min<size_t>(text.size() - i, 4));
+    const gunichar c = g_utf8_get_char_validated(text.data() + i, left);
+    if (c == static_cast<gunichar>(-1) || c == static_cast<gunichar>(-2)) {
+      out.push_back(text[i++]);
       continue;
     }
-    out.push_back(text[i]);
-    ++i;
+    char encoded[6];
+    const gint length = g_unichar_to_utf8(PartnerOf(c, direction), encoded);
+    out.append(encoded, static_cast<size_t>(length));
+    i += static_cast<size_t>(g_unichar_to_utf8(c, nullptr));
   }
   return out;
 }

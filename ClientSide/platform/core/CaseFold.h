@@ -1,7 +1,8 @@
 #pragma once
 // The one case-folding rule of the layer, shared by CString::MakeUpper, comparisons that ignore
-// case, path lookup and registry key names: ASCII letters and the one-to-one Unicode case pairs of
-// Latin, Greek and Cyrillic in UTF-8 text. Every other byte, valid UTF-8 or not, stays as it is.
+// case, path lookup and registry key names: ASCII letters and the Unicode letters whose simple case
+// mapping (GLib's, from the Unicode tables) is one to one and keeps the UTF-8 length, in UTF-8
+// text. Every other byte, valid UTF-8 or not, stays as it is, so folding never changes a length.
 #include <string>
 #include <string_view>
 
