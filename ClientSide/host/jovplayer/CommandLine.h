@@ -11,6 +11,8 @@ namespace jovplayer {
 constexpr int kExitOk = 0;
 constexpr int kExitUsage = 1;          // a bad command line or environment value
 constexpr int kExitNoControl = 2;      // the control cannot be created
+constexpr int kExitMediumFailed = 3;   // the control reported an error of the medium (without --ipc)
+constexpr int kExitNoScreenshot = 4;   // the --screenshot file cannot be written
 
 constexpr int kDefaultWidth = 480;
 constexpr int kDefaultHeight = 360;

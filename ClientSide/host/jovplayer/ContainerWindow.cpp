@@ -124,6 +124,9 @@ LRESULT ContainerWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       // until the run winds down and goes with the rest.
       Quit();
       return 0;
+    case WM_JOV_SIGNAL:
+      Quit();
+      return 0;
     case WM_JOV_REQUEST:
       if (m_callbacks.request) m_callbacks.request();
       return 0;

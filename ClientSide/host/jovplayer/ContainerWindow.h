@@ -15,6 +15,8 @@ namespace jovplayer {
 
 // Posted by the standard-input thread: one request line is waiting, or standard input ended.
 constexpr UINT WM_JOV_REQUEST = 0x8000 + 1;
+// Posted by QuitSignals: a signal asked the container to quit (wParam: its number).
+constexpr UINT WM_JOV_SIGNAL = 0x8000 + 9;
 // The container's timer that retries requests put off while input was on its way.
 constexpr UINT_PTR kRequestRetryTimer = 2;
 

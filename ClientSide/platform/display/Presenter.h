@@ -61,5 +61,9 @@ class Presenter {
 // The process's presenter, created on first use (see PresenterTable.h). Call it first on the UI
 // thread: a presenter that talks to a real display belongs to the thread that created it.
 Presenter& CurrentPresenter();
+// The same; when it is made by this call, the notice that headless stood in for the display is
+// not printed: `whyHeadless` is the reason the display did not open (empty when none had to
+// stand in, or when the presenter was made before), for the program to say in its own words.
+Presenter& CurrentPresenter(std::string& whyHeadless);
 
 }  // namespace plat

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <climits>
+#include <cstdlib>
 #include <iterator>
 #include <tuple>
 #include <string_view>
@@ -44,6 +45,27 @@ void StopVideo() {
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
+bool IsSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value && *value;
+}
+
+// SDL tries every driver it has in turn, and Wayland's client library prints its complaint
+// about the runtime folder on standard error before it fails: unless SDL_VIDEODRIVER says
+// otherwise, only the drivers of the displays that are named are tried. FALSE with `why` when
+// none is named.
+bool PickVideoDrivers(std::string& why) {
+  if (IsSet("SDL_VIDEODRIVER")) return true;
+  const bool x11 = IsSet("DISPLAY");
+  const bool wayland = IsSet("WAYLAND_DISPLAY");
+  if (!x11 && !wayland) {
+    why = "DISPLAY and WAYLAND_DISPLAY are unset";
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
+  return true;
+}
+
 bool IsMouseEvent(Uint32 type) {
   return type == SDL_MOUSEMOTION || type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP ||
          type == SDL_MOUSEWHEEL;
@@ -76,6 +98,11 @@ std::unique_ptr<SdlPresenter> SdlPresenter::Create(ScreenInputSink sink, std::st
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  std::string unnamed;
+  if (!PickVideoDrivers(unnamed)) {
+    if (error) *error = unnamed;
+    return nullptr;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (error) *error = SDL_GetError();
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
