@@ -213,15 +213,20 @@ int RunPlayer(const PlayerOptions& options, const HostedClass& hosted, int input
 }
 
 int PrintVersion(const HostedClass& hosted) {
+  ComScope com;
   std::string line;
-  for (const std::string& library : LibraryCandidates(hosted.libraryName)) {
-    if (ReadLibraryVersion(library, line)) {
-      std::printf("jovplayer: %s\n", line.c_str());
-      return kExitOk;
-    }
+  if (LoadedLibraryVersion(hosted, line)) {
+    std::printf("jovplayer: %s\n", line.c_str());
+    return kExitOk;
   }
-  std::printf("jovplayer: the container of %s; no control library with a version block was found next to the "
-              "program or in ../lib\n",
+  // Registering the program's own library makes the next try find it.
+  std::string error;
+  const std::vector<std::string> own = LibraryCandidates(hosted.libraryName);
+  if (!own.empty() && SUCCEEDED(RegisterLibrary(own.front(), error)) && LoadedLibraryVersion(hosted, line)) {
+    std::printf("jovplayer: %s\n", line.c_str());
+    return kExitOk;
+  }
+  std::printf("jovplayer: the container of %s; no control library with a version block loads for it\n",
               hosted.progId.c_str());
   return kExitOk;
 }
