@@ -129,12 +129,26 @@ const char* UsageText() {
          "  --ipc                 JSON-lines requests on standard input; replies and events on standard output\n"
          "  --screenshot PATH     write a PNG of the container's window when it quits\n"
          "  --quit-after SECONDS  quit after that many seconds\n"
-         "  --exit-on-finished    quit when the control fires Finished\n"
-         "  --version, --help\n"
-         "environment: JOV_DISPLAY=sdl shows real windows, JOV_DISPLAY=headless an in-memory screen; unset,\n"
-         "  real windows where a display opens, else headless\n"
-         "exit status: 0; 1 for a bad command line or environment value, or for JOV_DISPLAY=sdl where no\n"
-         "  display opens; 2 when the control cannot be created\n";
+         "  --exit-on-finished    quit when the control fires Finished, or Errors (the medium failed)\n"
+         "  --version             the version and path of the control library in use\n"
+         "  --help                this text\n"
+         "A headless run without --ipc shows no error dialog unless a page parameter ShowErrorPopup asks\n"
+         "for it; without --ipc the control's errors are also said on standard error.\n"
+         "SIGINT, SIGTERM and SIGHUP quit as the quit request does (the screenshot is written).\n"
+         "environment:\n"
+         "  JOV_DISPLAY=sdl       real windows; with no display that opens, exit with status 1\n"
+         "  JOV_DISPLAY=headless  an in-memory screen; unset: real windows where a display opens, else headless\n"
+         "  DISPLAY, WAYLAND_DISPLAY  the display SDL opens\n"
+         "  JOV_SCREEN_SIZE=WxH   the headless screen's size (default 1024x768)\n"
+         "  JOV_AUDIO_SINK=BIN    a GStreamer bin description for the audio output (default autoaudiosink)\n"
+         "  JOV_REGISTRY=FILE     the settings file (default $XDG_CONFIG_HOME/jov/registry.db)\n"
+         "exit status:\n"
+         "  0  the run ended: quit, end of input, --quit-after, --exit-on-finished, a closed window, a signal\n"
+         "  1  a bad command line or environment value, JOV_DISPLAY=sdl where no display opens, or unreadable\n"
+         "     input\n"
+         "  2  the control cannot be created, loaded or placed\n"
+         "  3  without --ipc: the control reported an error of the medium (a failed open or play)\n"
+         "  4  the --screenshot file cannot be written\n";
 }
 
 }  // namespace jovplayer
