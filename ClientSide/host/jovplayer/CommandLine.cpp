@@ -148,7 +148,7 @@ const char* UsageText() {
          "     input\n"
          "  2  the control cannot be created, loaded or placed\n"
          "  3  without --ipc: the control reported an error of the medium (a failed open or play)\n"
-         "  4  the --screenshot file cannot be written\n";
+         "  4  the --screenshot file cannot be written (wins over 3)\n";
 }
 
 }  // namespace jovplayer
