@@ -114,11 +114,12 @@ TEST_F(ConventionsTest, ADisplayThatDoesNotOpenIsOneLine) {
     int status;
     const char* says;
   } cases[] = {
-      {"env -u WAYLAND_DISPLAY -u JOV_DISPLAY DISPLAY=:231", 0, "jovplayer: no display opens ("},
+      {"env -u WAYLAND_DISPLAY -u JOV_DISPLAY DISPLAY=:231", 0,
+       "jovplayer: playing headless, without windows: DISPLAY=:231 does not open ("},
       {"env -u DISPLAY -u WAYLAND_DISPLAY JOV_DISPLAY=sdl", 1,
-       "jovplayer: JOV_DISPLAY=sdl, but no display opens (DISPLAY and WAYLAND_DISPLAY are unset)"},
+       "jovplayer: JOV_DISPLAY=sdl, but no display opens: DISPLAY and WAYLAND_DISPLAY are unset"},
       {"env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR JOV_DISPLAY=sdl DISPLAY=:231", 1,
-       "jovplayer: JOV_DISPLAY=sdl, but no display opens ("},
+       "jovplayer: JOV_DISPLAY=sdl, but no display opens: DISPLAY=:231 does not open ("},
   };
   for (const auto& entry : cases) {
     SCOPED_TRACE(entry.environment);

@@ -46,12 +46,12 @@ bool OpenPresenter() {
   const char* display = std::getenv("JOV_DISPLAY");
   if (display && std::string(display) == "sdl") {
     std::fprintf(stderr,
-                 "jovplayer: JOV_DISPLAY=sdl, but no display opens (%s); unset JOV_DISPLAY, or pass --headless, "
+                 "jovplayer: JOV_DISPLAY=sdl, but no display opens: %s; unset JOV_DISPLAY, or pass --headless, "
                  "to play without windows\n",
                  why.c_str());
     return false;
   }
-  std::fprintf(stderr, "jovplayer: no display opens (%s); playing headless, without windows\n", why.c_str());
+  std::fprintf(stderr, "jovplayer: playing headless, without windows: %s\n", why.c_str());
   return true;
 }
 

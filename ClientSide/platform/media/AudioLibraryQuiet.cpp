@@ -3,12 +3,10 @@
 #include <dlfcn.h>
 
 #include <atomic>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
-#include "platform/media/MediaTrace.h"
 
 namespace plat {
 namespace {
@@ -18,17 +16,9 @@ namespace {
 using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err, const char* fmt, ...);
 using SetAlsaErrorHandler = int (*)(AlsaErrorHandler handler);
 
-void OnAlsaError(const char* file, int line, const char* function, int, const char* fmt, ...) {
-  char message[512];
-  va_list args;
-  va_start(args, fmt);
-  std::vsnprintf(message, sizeof message, fmt, args);
-  va_end(args);
-  char text[768];
-  std::snprintf(text, sizeof text, "ALSA %s:%d (%s): %s", file ? file : "?", line, function ? function : "?",
-                message);
-  WriteMediaTrace(text);
-}
+// Dropped: each sink tried on a machine without sound makes a screen of them, which would drown
+// the trace log too; the one line of the media layer says what they mean.
+void OnAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 void RouteAlsaErrors() {
   // The sinks load the same library later and share its one handler. It stays loaded: a sink
