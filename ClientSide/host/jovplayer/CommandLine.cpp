@@ -31,6 +31,19 @@ bool ParseSize(const std::string& text, int& width, int& height) {
   return true;
 }
 
+// An X window id as programs hand it on: decimal, or hexadecimal after 0x; X ids have 29 bits.
+bool ParseWindowId(const std::string& text, unsigned long& id) {
+  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  const std::string digits = hex ? text.substr(2) : text;
+  if (digits.empty() || digits.size() > 10 ||
+      digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos)
+    return false;
+  const unsigned long long value = std::strtoull(digits.c_str(), nullptr, hex ? 16 : 10);
+  if (value == 0 || value > 0x1FFFFFFFull) return false;
+  id = static_cast<unsigned long>(value);
+  return true;
+}
+
 bool ParseSeconds(const std::string& text, double& seconds) {
   if (text.empty()) return false;
   char* end = nullptr;
@@ -93,6 +106,12 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, PlayerO
         error = "--screenshot needs a path";
         return CommandLineResult::Bad;
       }
+    } else if (arg == "--wid") {
+      if (!value(text)) return CommandLineResult::Bad;
+      if (!ParseWindowId(text, options.foreignWindow)) {
+        error = "--wid wants an X window id, decimal or 0x hexadecimal, not \"" + text + "\"";
+        return CommandLineResult::Bad;
+      }
     } else if (arg == "--quit-after") {
       if (!value(text)) return CommandLineResult::Bad;
       if (!ParseSeconds(text, options.quitAfterSeconds)) {
@@ -129,6 +148,9 @@ const char* UsageText() {
          "  --ipc                 JSON-lines requests on standard input; replies and events on standard output\n"
          "  --screenshot PATH     write a PNG of the container's window when it quits\n"
          "  --quit-after SECONDS  quit after that many seconds\n"
+         "  --wid ID              show the control inside another program's X11 window (decimal or 0x hex id,\n"
+         "                        as GTK sockets, Qt, Tk or xterm -into hand it on), as large as that window\n"
+         "                        and following its size; the run ends when that window goes. Not headless\n"
          "  --exit-on-finished    quit when the control fires Finished, or Errors (the medium failed)\n"
          "  --version             the version and path of the control library in use\n"
          "  --help                this text\n"

@@ -35,6 +35,7 @@ struct PlayerOptions {
   std::string screenshot;
   double quitAfterSeconds = -1;  // negative: never
   bool exitOnFinished = false;
+  unsigned long foreignWindow = 0;  // from --wid: the X window to show the control in; 0: none
 };
 
 enum class CommandLineResult { Run, Help, Version, Bad };

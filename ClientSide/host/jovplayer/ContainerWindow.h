@@ -35,6 +35,11 @@ class ContainerWindow {
 
   // A visible window whose client area is `client` large. FALSE when it cannot be made.
   BOOL Create(const CSize& client, const std::string& title, ContainerCallbacks callbacks);
+  // A visible window without a frame shown inside `foreign`, another program's window on the
+  // display, as large as it and following its size; its going closes this one. FALSE, with
+  // `why`, when it cannot be made or the presenter cannot show it there.
+  BOOL CreateInside(unsigned long foreign, const std::string& title, ContainerCallbacks callbacks, std::string& why);
+  CSize ClientSize() const;
   HWND Handle() const { return m_window; }
   // The control's window: the container's first child.
   HWND ControlWindow() const;
@@ -57,7 +62,11 @@ class ContainerWindow {
   static LRESULT WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
+  // Made hidden; shown inside `foreign` when it is not 0.
+  BOOL Make(const CSize& client, const std::string& title, ContainerCallbacks callbacks, DWORD style);
+
   HWND m_window = nullptr;
+  DWORD m_style = 0;
   ContainerCallbacks m_callbacks;
   bool m_quitting = false;
 };

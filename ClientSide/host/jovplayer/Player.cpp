@@ -162,11 +162,19 @@ int RunPlayer(const PlayerOptions& options, const HostedClass& hosted, int input
   callbacks.retry = [&] {
     if (handler) handler->OnRetry();
   };
-  if (!window.Create(size, "jovplayer", callbacks)) {
+  if (options.foreignWindow) {
+    std::string why;
+    if (!window.CreateInside(options.foreignWindow, "jovplayer", callbacks, why)) {
+      std::fprintf(stderr, "jovplayer: the control cannot be shown in window 0x%lx: %s\n", options.foreignWindow,
+                   why.c_str());
+      return kExitUsage;
+    }
+  } else if (!window.Create(size, "jovplayer", callbacks)) {
     std::fprintf(stderr, "jovplayer: the container's window cannot be created\n");
     return kExitNoControl;
   }
-  if (FAILED(control.Activate(window.Handle(), CRect(0, 0, size.cx, size.cy)))) {
+  const CSize client = window.ClientSize();
+  if (FAILED(control.Activate(window.Handle(), CRect(0, 0, client.cx, client.cy)))) {
     std::fprintf(stderr, "jovplayer: the control cannot be placed in the container's window\n");
     return kExitNoControl;
   }
