@@ -276,7 +276,7 @@ bool SdlPresenter::EmbedInForeignWindow(HWND window, unsigned long foreign, CSiz
 }
 
 void SdlPresenter::PlaceEmbedded(Shown& shown, const CSize& size) {
-  const CPoint origin = ScreenOriginOf(shown.sdl.get());
+  const CPoint origin = CornerOriginOf(shown.sdl.get());
   const CRect now(origin.x, origin.y, origin.x + size.cx, origin.y + size.cy);
   if (now == shown.rect) return;
   shown.rect = now;

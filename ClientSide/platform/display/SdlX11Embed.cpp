@@ -123,10 +123,11 @@ ForeignChange ReadForeignEvent(const SDL_Event& event, unsigned long foreign, CS
   return ForeignChange::Sized;
 }
 
-CPoint ScreenOriginOf(SDL_Window* window) {
+CPoint CornerOriginOf(SDL_Window* window) {
   Display* display = nullptr;
   Window ours = 0;
   if (!X11Of(window, display, ours)) return CPoint(0, 0);
+  XMoveWindow(display, ours, 0, 0);
   int x = 0;
   int y = 0;
   Window child = 0;

@@ -23,8 +23,10 @@ bool EmbedSdlWindow(SDL_Window* window, unsigned long foreign, std::string& why)
 enum class ForeignChange { Unrelated, Moved, Sized, Gone };
 ForeignChange ReadForeignEvent(const SDL_Event& event, unsigned long foreign, CSize& size);
 
-// Where the window is on the screen now, asked of the X server.
-CPoint ScreenOriginOf(SDL_Window* window);
+// Where the window is on the screen now, asked of the X server, after putting it back at its
+// parent's corner: SDL places its windows in root coordinates, which inside another window are
+// wrong (a size change of a window SDL believes fixed moves it to where SDL last saw it).
+CPoint CornerOriginOf(SDL_Window* window);
 
 // From now on X's errors about windows that are gone are not fatal: the foreign window took ours
 // with it, and SDL still tears its window down.
