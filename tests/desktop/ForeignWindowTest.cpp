@@ -45,7 +45,8 @@ TEST_P(ForeignWindow, TheControlLivesInTheOtherProgramsWindowAndEndsWithIt) {
   displaytest::XTestClient& x = session.X();
   const unsigned long parent = x.MapOtherProgramsWindow(CRect(100, 80, 500, 380));
   std::optional<CRect> placed;
-  ASSERT_TRUE(DesktopSession::WaitUntil([&] { return (placed = x.RootRect(parent)).has_value(); }, kTimeout));
+  ASSERT_TRUE(DesktopSession::WaitUntil([&] { return (placed = x.RootRect(parent)).has_value(); }, kTimeout))
+      << "the other program's window shows";
 
   char id[32];
   std::snprintf(id, sizeof id, "0x%lx", parent);
@@ -72,10 +73,7 @@ TEST_P(ForeignWindow, TheControlLivesInTheOtherProgramsWindowAndEndsWithIt) {
         return now && *now != *placed && (placed = now).has_value();
       },
       kTimeout));
-  EXPECT_TRUE(ShowsOver(session, player, *placed))
-      << "follows the new place " << placed->left << "," << placed->top << " layer "
-      << (LayerRect(player) ? LayerRect(player)->left : -1) << "," << (LayerRect(player) ? LayerRect(player)->top : -1)
-      << " pixel " << std::hex << session.Pixel(CPoint(placed->CenterPoint().x, placed->bottom - 3));
+  EXPECT_TRUE(ShowsOver(session, player, *placed)) << "follows the new place";
 
   x.DestroyWindow(parent);
   EXPECT_EQ(player.WaitForExit(Milliseconds(15000)), 0) << "the window's going ends the run";

@@ -304,9 +304,11 @@ bool SdlPresenter::FollowForeign(const SDL_Event& event) {
         PlaceEmbedded(shown, size);
         break;
       case ForeignChange::Gone: {
-        // Ours went with it; the close tears down what is left of it.
+        // Ours went with it. SDL would wait for ever to see a window that is gone unmapped, so
+        // it is never destroyed; the close tears down the layer's side.
         ForgiveGoneWindows();
         shown.foreign = 0;
+        m_orphans.push_back(shown.sdl.release());
         ScreenInput input;
         input.kind = InputKind::DesktopClose;
         input.window = shown.window;

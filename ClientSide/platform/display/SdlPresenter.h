@@ -109,6 +109,9 @@ class SdlPresenter final : public Presenter {
   std::vector<Shown> m_windows;
   HWND m_focused = nullptr;  // the window of the last FocusWindow
   std::map<HWND, unsigned long> m_embedAsked;  // EmbedInForeignWindow before the window showed
+  // SDL's windows whose X window another program destroyed with its own: kept, never destroyed
+  // (a shown window with a null SDL window answers SDL's calls with an error, harmlessly).
+  std::vector<SDL_Window*> m_orphans;
   // The desktop gave the keyboard to another program's window, and none of ours has had it since.
   bool m_keyboardElsewhere = false;
   // One per CursorShape, made on first use.
