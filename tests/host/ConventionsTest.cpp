@@ -54,6 +54,12 @@ TEST_F(ConventionsTest, StatusesAndLinesOfHeadlessRuns) {
        "Volume=abc", false},
       {"a true-or-false value", {"--quit-after", "0", "--param", "Repeat=maybe"}, 0,
        "Repeat=maybe is not true or false", "", false},
+      {"--wid without a display", {"--wid", "0x400001", "--quit-after", "0"}, 1,
+       "jovplayer: the control cannot be shown in window 0x400001: the headless presenter shows no windows of other "
+       "programs",
+       "", false},
+      {"--wid with no window id", {"--wid", "0x", "--quit-after", "0"}, 1,
+       "jovplayer: --wid wants an X window id, decimal or 0x hexadecimal, not \"0x\"", "", false},
       {"a screenshot that cannot be written", {"--quit-after", "0", "--screenshot", "no-such-folder/shot.png"}, 4,
        "jovplayer: cannot write the screenshot no-such-folder/shot.png (No such file or directory)", "", false},
   };
