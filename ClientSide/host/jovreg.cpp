@@ -33,9 +33,13 @@ constexpr const char* kUsage =
     "  jovreg enum KEY                 the subkeys one a line, then the values as get lists them\n"
     "  jovreg register LIB             calls the component library's DllRegisterServer\n"
     "  jovreg unregister LIB           calls its DllUnregisterServer\n"
+    "  jovreg --help                   this text\n"
     "KEY: HKCU\\..., HKLM\\..., HKCR\\... or HKEY_CURRENT_USER\\..., HKEY_LOCAL_MACHINE\\...,\n"
     "     HKEY_CLASSES_ROOT\\...\n"
-    "In listings multi_sz strings are joined by the two characters \\0.\n";
+    "In listings multi_sz strings are joined by the two characters \\0.\n"
+    "environment: JOV_REGISTRY names the settings file (default $XDG_CONFIG_HOME/jov/registry.db,\n"
+    "  or ~/.config/jov/registry.db)\n"
+    "exit status: 0; 1 for a bad call or a failure; 2 for a key or value that does not exist\n";
 
 int BadCall(const std::string& message) {
   std::fprintf(stderr, "jovreg: %s\n%s", message.c_str(), kUsage);
@@ -217,6 +221,10 @@ int Run(const std::string& command, const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
   if (argc < 2) return BadCall("missing command");
   std::string command = argv[1];
+  if (command == "--help" || command == "-h" || command == "help") {
+    std::fputs(kUsage, stdout);
+    return kExitSuccess;
+  }
   if (command == "register" || command == "unregister") {
     if (argc != 3) return BadCall(command + " needs exactly one LIB");
     const auto what = command == "register" ? jovreg::SelfRegistration::Register : jovreg::SelfRegistration::Unregister;

@@ -83,7 +83,7 @@ TEST(PresenterTableTest, ADisplayThatDoesNotOpenFallsBackToHeadless) {
     return env;
   };
   const Case kCases[] = {
-      {"DISPLAY names no server", with(std::nullopt), "headless", "no display opens"},
+      {"DISPLAY names no server", with(std::nullopt), "headless", "does not open"},
       {"sdl asked where no server is", with("sdl"), "headless", "JOV_DISPLAY=sdl"},
   };
   for (const Case& c : kCases) RunCase(c);

@@ -156,6 +156,11 @@ unsigned long XTestClient::MapOtherProgramsWindow(const CRect& rect) {
   return window;
 }
 
+void XTestClient::DestroyWindow(unsigned long xWindow) {
+  XDestroyWindow(m_connection->display, xWindow);
+  XSync(m_connection->display, False);
+}
+
 void XTestClient::GiveKeyboardTo(unsigned long xWindow) {
   XSetInputFocus(m_connection->display, xWindow, RevertToPointerRoot, CurrentTime);
   XSync(m_connection->display, False);

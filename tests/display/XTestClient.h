@@ -51,6 +51,8 @@ class XTestClient {
   // Maps a plain window of this client, which to the X server is another program than the one
   // under test; it goes with the client. Gives its X window.
   unsigned long MapOtherProgramsWindow(const CRect& rect);
+  // Destroys a window of this client, as its program would.
+  void DestroyWindow(unsigned long xWindow);
   // Gives the X window the keyboard directly, as a program does where no window manager runs.
   void GiveKeyboardTo(unsigned long xWindow);
   // Asks the window manager to activate the X window `xWindow`, as a task bar does.

@@ -42,6 +42,19 @@ TEST(CommandLineTest, OptionsAndTheTargetFillTheOptions) {
   EXPECT_EQ(options.locator, "missing.html") << "a page that does not exist is a locator";
 }
 
+TEST(CommandLineTest, AWindowIdIsDecimalOrHexadecimal) {
+  const struct {
+    const char* text;
+    unsigned long id;
+  } cases[] = {{"4194305", 0x400001}, {"0x400001", 0x400001}, {"0X1fFfFfFf", 0x1FFFFFFF}};
+  for (const auto& entry : cases) {
+    PlayerOptions options;
+    std::string error;
+    ASSERT_EQ(ParseCommandLine({"--wid", entry.text}, options, error), CommandLineResult::Run) << entry.text;
+    EXPECT_EQ(options.foreignWindow, entry.id) << entry.text;
+  }
+}
+
 TEST(CommandLineTest, HelpAndVersionWinOverTheRest) {
   PlayerOptions options;
   std::string error;
@@ -68,6 +81,12 @@ TEST(CommandLineTest, BadLinesAreRefusedWithAReason) {
       {"--screenshot", ""},
       {"--ipc-server"},
       {"--ipc-server", ""},
+      {"--wid", "0"},
+      {"--wid", "-5"},
+      {"--wid", "0x"},
+      {"--wid", "12ab"},
+      {"--wid", "0x20000000"},
+      {"--wid"},
       {"a.mp4", "b.mp4"},
   };
   for (const auto& args : bad) {

@@ -77,6 +77,14 @@ json ContainerChild::Reply(int id) {
   return WaitFor([id](const json& line) { return line.contains("request_id") && line["request_id"] == id; });
 }
 
+int ContainerChild::Signal(int number) {
+  EXPECT_EQ(kill(m_pid, number), 0);
+  int status = 0;
+  waitpid(m_pid, &status, 0);
+  m_pid = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 int ContainerChild::Finish() {
   close(m_in);
   m_in = -1;

@@ -29,6 +29,9 @@ class ContainerChild {
   nlohmann::json Reply(int id);
   // Ends the input and gives the exit status.
   int Finish();
+  // Sends the signal, with the input still open, and gives the exit status (-1 when the signal
+  // killed it).
+  int Signal(int number);
 
  private:
   pid_t m_pid = -1;

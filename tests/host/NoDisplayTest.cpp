@@ -33,7 +33,7 @@ TEST_F(NoDisplayTest, TheContainerStopsWhenRealWindowsWereAskedForAndGoesHeadles
       {kNoDisplays[0], "JOV_DISPLAY=sdl", {"--quit-after", "0"}, 1, "jovplayer: JOV_DISPLAY=sdl, but no display opens"},
       {kNoDisplays[1], "JOV_DISPLAY=sdl", {"--quit-after", "0"}, 1, "jovplayer: JOV_DISPLAY=sdl, but no display opens"},
       {kNoDisplays[0], "JOV_DISPLAY=sdl", {"--quit-after", "0", "--headless"}, 0, ""},
-      {kNoDisplays[1], "", {"--quit-after", "0"}, 0, "windows are shown headless"},
+      {kNoDisplays[1], "", {"--quit-after", "0"}, 0, "jovplayer: playing headless, without windows: DISPLAY=:231 does not open"},
   };
   for (const auto& entry : cases) {
     SCOPED_TRACE(std::string(entry.noDisplay) + " " + entry.display + " " + entry.args.back());

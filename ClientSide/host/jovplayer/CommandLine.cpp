@@ -31,6 +31,19 @@ bool ParseSize(const std::string& text, int& width, int& height) {
   return true;
 }
 
+// An X window id as programs hand it on: decimal, or hexadecimal after 0x; X ids have 29 bits.
+bool ParseWindowId(const std::string& text, unsigned long& id) {
+  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  const std::string digits = hex ? text.substr(2) : text;
+  if (digits.empty() || digits.size() > 10 ||
+      digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos)
+    return false;
+  const unsigned long long value = std::strtoull(digits.c_str(), nullptr, hex ? 16 : 10);
+  if (value == 0 || value > 0x1FFFFFFFull) return false;
+  id = static_cast<unsigned long>(value);
+  return true;
+}
+
 bool ParseSeconds(const std::string& text, double& seconds) {
   if (text.empty()) return false;
   char* end = nullptr;
@@ -100,6 +113,12 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, PlayerO
         error = "--screenshot needs a path";
         return CommandLineResult::Bad;
       }
+    } else if (arg == "--wid") {
+      if (!value(text)) return CommandLineResult::Bad;
+      if (!ParseWindowId(text, options.foreignWindow)) {
+        error = "--wid wants an X window id, decimal or 0x hexadecimal, not \"" + text + "\"";
+        return CommandLineResult::Bad;
+      }
     } else if (arg == "--quit-after") {
       if (!value(text)) return CommandLineResult::Bad;
       if (!ParseSeconds(text, options.quitAfterSeconds)) {
@@ -138,13 +157,33 @@ const char* UsageText() {
          "                        any number of clients, each with its own replies, all with the events\n"
          "  --screenshot PATH     write a PNG of the container's window when it quits\n"
          "  --quit-after SECONDS  quit after that many seconds\n"
-         "  --exit-on-finished    quit when the control fires Finished\n"
+         "  --wid ID              show the control inside another program's X11 window (decimal or 0x hex id,\n"
+         "                        as GTK sockets, Qt, Tk or xterm -into hand it on), as large as that window\n"
+         "                        and following its size; the run ends when that window goes. Not headless\n"
+         "  --exit-on-finished    quit when the control fires Finished, or Errors (the medium failed)\n"
          "  --help-params         list the control's page parameters with their types and defaults\n"
-         "  --version, --help\n"
-         "environment: JOV_DISPLAY=sdl shows real windows, JOV_DISPLAY=headless an in-memory screen; unset,\n"
-         "  real windows where a display opens, else headless\n"
-         "exit status: 0; 1 for a bad command line or environment value, or for JOV_DISPLAY=sdl where no\n"
-         "  display opens; 2 when the control cannot be created\n";
+         "  --version             the version and path of the control library in use\n"
+         "  --help                this text\n"
+         "A headless run without --ipc shows no error dialog unless a page parameter ShowErrorPopup asks\n"
+         "for it; without --ipc the control's errors are also said on standard error.\n"
+         "SIGINT, SIGTERM and SIGHUP quit as the quit request does (the screenshot is written).\n"
+         "environment:\n"
+         "  JOV_DISPLAY=sdl       real windows; with no display that opens, exit with status 1\n"
+         "  JOV_DISPLAY=headless  an in-memory screen; unset: real windows where a display opens, else headless\n"
+         "  DISPLAY, WAYLAND_DISPLAY  the display SDL opens\n"
+         "  JOV_SCREEN_SIZE=WxH   the headless screen's size (default 1024x768)\n"
+         "  JOV_AUDIO_SINK=BIN    a GStreamer bin description for the audio output (default autoaudiosink)\n"
+         "  JOV_REGISTRY=FILE     the settings file (default $XDG_CONFIG_HOME/jov/registry.db)\n"
+         "  JOV_CA_FILE=FILE      more certificate authorities for https (PEM), for tests\n"
+         "  http_proxy, https_proxy, all_proxy, no_proxy  the proxy for logos and station files when the\n"
+         "                        browser names none, read as curl reads them\n"
+         "exit status:\n"
+         "  0  the run ended: quit, end of input, --quit-after, --exit-on-finished, a closed window, a signal\n"
+         "  1  a bad command line or environment value, JOV_DISPLAY=sdl where no display opens, or unreadable\n"
+         "     input\n"
+         "  2  the control cannot be created, loaded or placed\n"
+         "  3  without --ipc: the control reported an error of the medium (a failed open or play)\n"
+         "  4  the --screenshot file cannot be written (wins over 3)\n";
 }
 
 }  // namespace jovplayer

@@ -11,6 +11,8 @@ namespace jovplayer {
 constexpr int kExitOk = 0;
 constexpr int kExitUsage = 1;          // a bad command line or environment value
 constexpr int kExitNoControl = 2;      // the control cannot be created
+constexpr int kExitMediumFailed = 3;   // the control reported an error of the medium (without --ipc)
+constexpr int kExitNoScreenshot = 4;   // the --screenshot file cannot be written
 
 constexpr int kDefaultWidth = 480;
 constexpr int kDefaultHeight = 360;
@@ -34,6 +36,7 @@ struct PlayerOptions {
   std::string screenshot;
   double quitAfterSeconds = -1;  // negative: never
   bool exitOnFinished = false;
+  unsigned long foreignWindow = 0;  // from --wid: the X window to show the control in; 0: none
 };
 
 enum class CommandLineResult { Run, Help, HelpParams, Version, Bad };

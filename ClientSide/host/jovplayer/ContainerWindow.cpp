@@ -1,10 +1,12 @@
 #include "host/jovplayer/ContainerWindow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <mutex>
 
 #include "host/jovplayer/CommandLine.h"
+#include "platform/display/Presenter.h"
 #include "platform/display/SurfacePng.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageApi.h"
@@ -23,6 +25,9 @@ namespace {
 constexpr const char* kClassName = "JovPlayerContainer";
 constexpr UINT_PTR kQuitTimer = 1;
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+// Inside another program's window, which has the frame. The system menu, though never drawn
+// without a caption, lets the going of that window close this one as the desktop's close does.
+constexpr DWORD kInsideStyle = WS_POPUP | WS_SYSMENU | WS_CLIPCHILDREN;
 
 bool RegisterContainerClass(WNDPROC procedure) {
   if (plat::FindWindowClass(kClassName)) return true;
@@ -32,9 +37,9 @@ bool RegisterContainerClass(WNDPROC procedure) {
   return RegisterClassA(&windowClass) != 0;
 }
 
-CSize FrameSizeFor(const CSize& client) {
+CSize FrameSizeFor(const CSize& client, DWORD style) {
   CRect rect(0, 0, client.cx, client.cy);
-  AdjustWindowRectEx(&rect, kStyle, FALSE, 0);
+  AdjustWindowRectEx(&rect, style, FALSE, 0);
   return rect.Size();
 }
 
@@ -42,23 +47,52 @@ CSize FrameSizeFor(const CSize& client) {
 
 ContainerWindow::~ContainerWindow() { Destroy(); }
 
-BOOL ContainerWindow::Create(const CSize& client, const std::string& title, ContainerCallbacks callbacks) {
+BOOL ContainerWindow::Make(const CSize& client, const std::string& title, ContainerCallbacks callbacks, DWORD style) {
   if (!RegisterContainerClass(&ContainerWindow::WindowProcedure)) return FALSE;
   m_callbacks = std::move(callbacks);
-  const CSize frame = FrameSizeFor(client);
-  m_window = CreateWindowExA(0, kClassName, title.c_str(), kStyle, 0, 0, frame.cx, frame.cy, nullptr, nullptr,
+  m_style = style;
+  const CSize frame = FrameSizeFor(client, m_style);
+  m_window = CreateWindowExA(0, kClassName, title.c_str(), m_style, 0, 0, frame.cx, frame.cy, nullptr, nullptr,
                              nullptr, nullptr);
   if (!m_window) return FALSE;
   SetWindowLongPtrA(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  return TRUE;
+}
+
+BOOL ContainerWindow::Create(const CSize& client, const std::string& title, ContainerCallbacks callbacks) {
+  if (!Make(client, title, std::move(callbacks), kStyle)) return FALSE;
   ShowWindow(m_window, SW_SHOW);
   return TRUE;
+}
+
+BOOL ContainerWindow::CreateInside(unsigned long foreign, const std::string& title, ContainerCallbacks callbacks,
+                                   std::string& why) {
+  CSize size(1, 1);
+  if (!Make(size, title, std::move(callbacks), kInsideStyle)) {
+    why = "the container's window cannot be created";
+    return FALSE;
+  }
+  if (!plat::CurrentPresenter().EmbedInForeignWindow(m_window, foreign, size, why)) {
+    Destroy();
+    return FALSE;
+  }
+  SetWindowPos(m_window, nullptr, 0, 0, std::max<LONG>(size.cx, 1), std::max<LONG>(size.cy, 1),
+               SWP_NOMOVE | SWP_NOZORDER);
+  ShowWindow(m_window, SW_SHOW);
+  return TRUE;
+}
+
+CSize ContainerWindow::ClientSize() const {
+  CRect client;
+  if (!m_window || !GetClientRect(m_window, &client)) return CSize(0, 0);
+  return client.Size();
 }
 
 HWND ContainerWindow::ControlWindow() const { return m_window ? GetWindow(m_window, GW_CHILD) : nullptr; }
 
 BOOL ContainerWindow::ResizeClient(const CSize& client) {
   if (!m_window || client.cx < 1 || client.cy < 1 || client.cx > kMaxSide || client.cy > kMaxSide) return FALSE;
-  const CSize frame = FrameSizeFor(client);
+  const CSize frame = FrameSizeFor(client, m_style);
   return SetWindowPos(m_window, nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER);
 }
 
@@ -124,6 +158,9 @@ LRESULT ContainerWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       // The close box or the desktop ends the run as the quit request does; the window stays
       // until the run winds down and goes with the rest.
+      Quit();
+      return 0;
+    case WM_JOV_SIGNAL:
       Quit();
       return 0;
     case WM_JOV_REQUEST:

@@ -15,6 +15,8 @@ namespace jovplayer {
 
 // Posted by the reading threads: one request is waiting, or standard input ended.
 constexpr UINT WM_JOV_REQUEST = 0x8000 + 1;
+// Posted by QuitSignals: a signal asked the container to quit (wParam: its number).
+constexpr UINT WM_JOV_SIGNAL = 0x8000 + 9;
 // The container's timer that retries requests put off while input was on its way.
 constexpr UINT_PTR kRequestRetryTimer = 2;
 // The bound of the wait for an accepted open's outcome once standard input has ended.
@@ -36,6 +38,11 @@ class ContainerWindow {
 
   // A visible window whose client area is `client` large. FALSE when it cannot be made.
   BOOL Create(const CSize& client, const std::string& title, ContainerCallbacks callbacks);
+  // A visible window without a frame shown inside `foreign`, another program's window on the
+  // display, as large as it and following its size; its going closes this one. FALSE, with
+  // `why`, when it cannot be made or the presenter cannot show it there.
+  BOOL CreateInside(unsigned long foreign, const std::string& title, ContainerCallbacks callbacks, std::string& why);
+  CSize ClientSize() const;
   HWND Handle() const { return m_window; }
   // The control's window: the container's first child.
   HWND ControlWindow() const;
@@ -58,7 +65,11 @@ class ContainerWindow {
   static LRESULT WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
+  // Made hidden; shown inside `foreign` when it is not 0.
+  BOOL Make(const CSize& client, const std::string& title, ContainerCallbacks callbacks, DWORD style);
+
   HWND m_window = nullptr;
+  DWORD m_style = 0;
   ContainerCallbacks m_callbacks;
   bool m_quitting = false;
 };

@@ -6,10 +6,15 @@
 
 #include <climits>
 #include <cstdio>
+#include <optional>
 
 #include "Tivano/control/TivanoGuids.h"
+#include "platform/com/ClassFactory.h"
+#include "platform/com/ClassRegistry.h"
 #include "platform/com/HResult.h"
 #include "platform/com/ObjBase.h"
+#include "platform/com/OleRegistration.h"
+#include "platform/os/Paths.h"
 #include "platform/ui/Resources.h"
 
 namespace jovplayer {
@@ -56,6 +61,35 @@ bool IsMissingRegistration(HRESULT hr) {
          hr == HRESULT_FROM_WIN32(kErrorModNotFound);
 }
 
+std::string RealPath(const std::string& path) {
+  char resolved[PATH_MAX];
+  return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+// The file the registration of the ProgID's class names, as activation will load it; "" when
+// the ProgID or its class's server is not registered.
+std::string RegisteredLibrary(const HostedClass& hosted) {
+  CLSID clsid{};
+  if (FAILED(CLSIDFromProgID(hosted.progId.c_str(), &clsid))) return "";
+  const std::optional<std::string> path =
+      plat::ReadClassesString(plat::ClassKeyPath(clsid) + "\\InprocServer32", nullptr);
+  return path && !path->empty() ? RealPath(plat::ResolvePath(*path)) : "";
+}
+
+// A registration that names another build's library (a second checkout, an older install)
+// would mix two builds in one process and hide a rebuild: the program's own library is
+// registered instead, and the user is told. Nothing happens without a library of its own.
+void RegisterOwnLibrary(const HostedClass& hosted) {
+  const std::vector<std::string> own = LibraryCandidates(hosted.libraryName);
+  const std::string registered = RegisteredLibrary(hosted);
+  if (own.empty() || registered.empty() || registered == RealPath(own.front())) return;
+  const std::string mine = RealPath(own.front());
+  std::fprintf(stderr, "jovplayer: %s was registered from %s; registering %s, the library of this program\n",
+               hosted.progId.c_str(), registered.c_str(), mine.c_str());
+  std::string why;
+  if (FAILED(RegisterLibrary(mine, why))) std::fprintf(stderr, "jovplayer: %s\n", why.c_str());
+}
+
 HRESULT TryCreate(const HostedClass& hosted, CComPtr<IDispatch>& control) {
   CLSID clsid{};
   HRESULT hr = CLSIDFromProgID(hosted.progId.c_str(), &clsid);
@@ -93,6 +127,7 @@ HRESULT RegisterLibrary(const std::string& path, std::string& error) {
 }
 
 HRESULT CreateControl(const HostedClass& hosted, CComPtr<IDispatch>& control, std::string& error) {
+  RegisterOwnLibrary(hosted);
   HRESULT hr = TryCreate(hosted, control);
   if (SUCCEEDED(hr) || !IsMissingRegistration(hr)) {
     if (FAILED(hr)) error = "the control " + hosted.progId + " cannot be created: " + HResultText(hr);
@@ -117,16 +152,26 @@ HRESULT CreateControl(const HostedClass& hosted, CComPtr<IDispatch>& control, st
   return hr;
 }
 
-BOOL ReadLibraryVersion(const std::string& path, std::string& line) {
-  std::string error;
-  void* handle = LoadLibrary(path, error);
-  if (!handle) return FALSE;
-  void* entry = dlsym(handle, "DllRegisterServer");
-  const plat::VersionInfo* version = entry ? plat::FindVersionInfo(plat::ModuleHandleOf(entry)) : nullptr;
+BOOL LoadedLibraryVersion(const HostedClass& hosted, std::string& line) {
+  RegisterOwnLibrary(hosted);
+  CLSID clsid{};
+  CComPtr<IClassFactory> factory;
+  if (FAILED(CLSIDFromProgID(hosted.progId.c_str(), &clsid)) ||
+      FAILED(CoGetClassObject(clsid, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                              reinterpret_cast<void**>(&factory))))
+    return FALSE;
+  // Activation has loaded the registered file; the module that answers for its entry point is
+  // the library in use, whatever name it was found by.
+  void* handle = dlopen(RegisteredLibrary(hosted).c_str(), RTLD_NOW | RTLD_NOLOAD);
+  void* entry = handle ? dlsym(handle, "DllGetClassObject") : nullptr;
+  if (handle) dlclose(handle);
+  const HINSTANCE module = entry ? plat::ModuleHandleOf(entry) : nullptr;
+  const plat::VersionInfo* version = module ? plat::FindVersionInfo(module) : nullptr;
   if (!version) return FALSE;
   LPCSTR product = plat::FindVersionString(*version, "ProductName");
   LPCSTR file = plat::FindVersionString(*version, "FileVersion");
-  line = std::string(product ? product : "?") + ", version " + (file ? file : "?") + " (" + path + ")";
+  line = std::string(product ? product : "?") + ", version " + (file ? file : "?") + " (" + plat::ModulePath(module) +
+         ")";
   return TRUE;
 }
 

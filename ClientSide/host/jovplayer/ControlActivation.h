@@ -28,12 +28,14 @@ std::vector<std::string> LibraryCandidates(const std::string& libraryName);
 HRESULT RegisterLibrary(const std::string& path, std::string& error);
 
 // The control as IDispatch. Registers the first candidate library (saying so on standard
-// error) when the ProgID or its class's library cannot be found, then tries once more. On
+// error) when the registration names another library file, or when the ProgID or its class's
+// library cannot be found, then tries once more. On
 // failure `error` is the line to print.
 HRESULT CreateControl(const HostedClass& hosted, CComPtr<IDispatch>& control, std::string& error);
 
-// "FileVersion" and "ProductName" of the library's version block, as one line; FALSE when the
-// library does not load or has no version block.
-BOOL ReadLibraryVersion(const std::string& path, std::string& line);
+// "FileVersion" and "ProductName" of the version block of the library activation loads for the
+// ProgID (registering the program's own first, as CreateControl does), with that library's
+// path, as one line; FALSE when no library loads or it has no version block.
+BOOL LoadedLibraryVersion(const HostedClass& hosted, std::string& line);
 
 }  // namespace jovplayer

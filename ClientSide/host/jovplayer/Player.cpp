@@ -1,7 +1,9 @@
 #include "host/jovplayer/Player.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -12,6 +14,8 @@
 #include "host/jovplayer/IpcServer.h"
 #include "host/jovplayer/LineWriter.h"
 #include "host/jovplayer/PageFile.h"
+#include "host/jovplayer/ParameterCheck.h"
+#include "host/jovplayer/QuitSignals.h"
 #include "host/jovplayer/RequestHandler.h"
 #include "host/jovplayer/RequestQueue.h"
 #include "host/jovplayer/RequestReader.h"
@@ -35,16 +39,47 @@ bool CheckDisplaySetting(const PlayerOptions& options) {
   return false;
 }
 
-// Real windows asked for by name that cannot be had stop the container: a player nobody can see
-// or close would play on unnoticed. Unset, the presenter's own choice stands (headless, with the
-// notice saying why).
-bool AskedDisplayOpened() {
+// Makes the presenter and says in one line when headless stands in for a display. Real windows
+// asked for by name that cannot be had stop the container: a player nobody can see or close would
+// play on unnoticed. Unset, the headless presenter plays on.
+bool OpenPresenter() {
+  std::string why;
+  plat::CurrentPresenter(why);
+  if (why.empty()) return true;
   const char* display = std::getenv("JOV_DISPLAY");
-  if (!display || std::string(display) != "sdl" || !plat::CurrentHeadlessPresenter()) return true;
-  std::fprintf(stderr,
-               "jovplayer: JOV_DISPLAY=sdl, but no display opens; unset JOV_DISPLAY, or pass --headless, to play "
-               "without windows\n");
-  return false;
+  if (display && std::string(display) == "sdl") {
+    std::fprintf(stderr,
+                 "jovplayer: JOV_DISPLAY=sdl, but no display opens: %s; unset JOV_DISPLAY, or pass --headless, "
+                 "to play without windows\n",
+                 why.c_str());
+    return false;
+  }
+  std::fprintf(stderr, "jovplayer: playing headless, without windows: %s\n", why.c_str());
+  return true;
+}
+
+// The page's parameters, then the locator as MediaURL, then --param. A headless run without a
+// script shows no error dialog nobody could see or close, unless a parameter asks for it.
+std::vector<PageParameter> PageParameters(const PlayerOptions& options, const PageObject& page, bool headless) {
+  std::vector<PageParameter> params;
+  if (headless && !options.ipc) params.emplace_back("ShowErrorPopup", "0");
+  params.insert(params.end(), page.params.begin(), page.params.end());
+  if (!options.locator.empty()) params.emplace_back("MediaURL", options.locator);
+  params.insert(params.end(), options.params.begin(), options.params.end());
+  return params;
+}
+
+// The Errors event's code, description and details as one line.
+std::string ErrorLine(const nlohmann::json& args) {
+  std::string line = "the control reports an error";
+  if (args.size() >= 2 && args[0].is_number_integer() && args[1].is_string()) {
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(args[0].get<long long>()));
+    line += std::string(" ") + code + ": " + args[1].get<std::string>();
+  }
+  if (args.size() >= 3 && args[2].is_string() && !args[2].get<std::string>().empty())
+    line += " (" + args[2].get<std::string>() + ")";
+  return line;
 }
 
 bool ReadPage(const std::string& path, const HostedClass& hosted, PageObject& page) {
@@ -80,9 +115,6 @@ int RunPlayer(const PlayerOptions& options, const HostedClass& hosted, int input
       std::fprintf(stderr, "jovplayer: %s has no <object> naming %s; the control starts with its defaults\n",
                    options.pagePath.c_str(), hosted.progId.c_str());
   }
-  std::vector<PageParameter> params = page.params;
-  if (!options.locator.empty()) params.emplace_back("MediaURL", options.locator);
-  params.insert(params.end(), options.params.begin(), options.params.end());
   const CSize size(options.width ? options.width : page.width ? page.width : kDefaultWidth,
                    options.height ? options.height : page.height ? page.height : kDefaultHeight);
 
@@ -100,10 +132,9 @@ int RunPlayer(const PlayerOptions& options, const HostedClass& hosted, int input
   }
 
   ComScope com;
-  // The UI thread makes the presenter, as a real display wants; a notice says when headless
-  // stood in for what was asked.
-  plat::CurrentPresenter();
-  if (!AskedDisplayOpened()) return kExitUsage;
+  // The UI thread makes the presenter, as a real display wants.
+  if (!OpenPresenter()) return kExitUsage;
+  const std::vector<PageParameter> params = PageParameters(options, page, plat::CurrentHeadlessPresenter() != nullptr);
 
   CComPtr<IDispatch> dispatch;
   std::string error;
@@ -111,6 +142,8 @@ int RunPlayer(const PlayerOptions& options, const HostedClass& hosted, int input
     std::fprintf(stderr, "jovplayer: %s\n", error.c_str());
     return kExitNoControl;
   }
+  for (const std::string& line : CheckPageParameters(dispatch, params))
+    std::fprintf(stderr, "jovplayer: %s\n", line.c_str());
   HostedControl control(dispatch);
   if (FAILED(control.Load(params))) {
     std::fprintf(stderr, "jovplayer: the control refused its page parameters\n");
@@ -122,10 +155,16 @@ int RunPlayer(const PlayerOptions& options, const HostedClass& hosted, int input
   std::unique_ptr<RequestHandler> handler;
   std::unique_ptr<RequestReader> reader;
   const bool quitOnFinished = options.exitOnFinished;
+  bool mediumFailed = false;
   const HRESULT connected = control.ConnectEvents([&](const std::string& name, const nlohmann::json& args) {
     outputs.Broadcast({{"event", name}, {"args", args}});
     if (handler) handler->OnEvent(name);
-    if (quitOnFinished && name == "Finished") window.Quit();
+    if (name == "Errors") {
+      mediumFailed = true;
+      // A script reads the event; anyone else learns of the failure here.
+      if (!options.ipc) std::fprintf(stderr, "jovplayer: %s\n", ErrorLine(args).c_str());
+    }
+    if (quitOnFinished && (name == "Finished" || name == "Errors")) window.Quit();
   });
   if (FAILED(connected) && (printEvents || quitOnFinished || !options.ipcServer.empty()))
     std::fprintf(stderr, "jovplayer: the control's events cannot be connected (0x%08X)\n",
@@ -142,11 +181,19 @@ int RunPlayer(const PlayerOptions& options, const HostedClass& hosted, int input
   callbacks.openWait = [&] {
     if (handler) handler->OnOpenWaitOver();
   };
-  if (!window.Create(size, "jovplayer", callbacks)) {
+  if (options.foreignWindow) {
+    std::string why;
+    if (!window.CreateInside(options.foreignWindow, "jovplayer", callbacks, why)) {
+      std::fprintf(stderr, "jovplayer: the control cannot be shown in window 0x%lx: %s\n", options.foreignWindow,
+                   why.c_str());
+      return kExitUsage;
+    }
+  } else if (!window.Create(size, "jovplayer", callbacks)) {
     std::fprintf(stderr, "jovplayer: the container's window cannot be created\n");
     return kExitNoControl;
   }
-  if (FAILED(control.Activate(window.Handle(), CRect(0, 0, size.cx, size.cy)))) {
+  const CSize client = window.ClientSize();
+  if (FAILED(control.Activate(window.Handle(), CRect(0, 0, client.cx, client.cy)))) {
     std::fprintf(stderr, "jovplayer: the control cannot be placed in the container's window\n");
     return kExitNoControl;
   }
@@ -169,17 +216,29 @@ int RunPlayer(const PlayerOptions& options, const HostedClass& hosted, int input
     return kExitUsage;
   }
 
-  MSG message{};
-  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
+  {
+    // A signal takes the quit path from here on; during the teardown after the loop it ends the
+    // process as it would any other.
+    QuitSignals signals;
+    if (!signals.Start(window.Handle()))
+      std::fprintf(stderr, "jovplayer: SIGINT, SIGTERM and SIGHUP cannot be caught; they end the run at once\n");
+    MSG message{};
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
   }
 
+  int status = mediumFailed && !options.ipc ? kExitMediumFailed : kExitOk;
   if (!options.screenshot.empty()) {
-    if (window.WriteScreenshot(options.screenshot))
+    errno = 0;
+    if (window.WriteScreenshot(options.screenshot)) {
       std::fprintf(stderr, "jovplayer: screenshot written to %s\n", options.screenshot.c_str());
-    else
-      std::fprintf(stderr, "jovplayer: cannot write the screenshot %s\n", options.screenshot.c_str());
+    } else {
+      const std::string why = errno ? std::string(" (") + std::strerror(errno) + ")" : "";
+      std::fprintf(stderr, "jovplayer: cannot write the screenshot %s%s\n", options.screenshot.c_str(), why.c_str());
+      status = kExitNoScreenshot;
+    }
   }
   // The readers go first: nothing may queue a request or write to a client while the rest goes.
   reader.reset();
@@ -187,19 +246,24 @@ int RunPlayer(const PlayerOptions& options, const HostedClass& hosted, int input
   handler.reset();
   control.Close();
   window.Destroy();
-  return kExitOk;
+  return status;
 }
 
 int PrintVersion(const HostedClass& hosted) {
+  ComScope com;
   std::string line;
-  for (const std::string& library : LibraryCandidates(hosted.libraryName)) {
-    if (ReadLibraryVersion(library, line)) {
-      std::printf("jovplayer: %s\n", line.c_str());
-      return kExitOk;
-    }
+  if (LoadedLibraryVersion(hosted, line)) {
+    std::printf("jovplayer: %s\n", line.c_str());
+    return kExitOk;
   }
-  std::printf("jovplayer: the container of %s; no control library with a version block was found next to the "
-              "program or in ../lib\n",
+  // Registering the program's own library makes the next try find it.
+  std::string error;
+  const std::vector<std::string> own = LibraryCandidates(hosted.libraryName);
+  if (!own.empty() && SUCCEEDED(RegisterLibrary(own.front(), error)) && LoadedLibraryVersion(hosted, line)) {
+    std::printf("jovplayer: %s\n", line.c_str());
+    return kExitOk;
+  }
+  std::printf("jovplayer: the container of %s; no control library with a version block loads for it\n",
               hosted.progId.c_str());
   return kExitOk;
 }

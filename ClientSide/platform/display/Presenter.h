@@ -47,6 +47,16 @@ class Presenter {
   // Whether the desktop may resize a shown top-level window (the layer's has a sizing frame).
   // Where it does, the presenter hands the new rectangle in as DesktopPlaced input.
   virtual void SetWindowResizable(HWND window, bool resizable) = 0;
+  // Shows the top-level `window`, once it is shown, inside `foreign`, a window of another
+  // program on the same display (an X11 window id): as its child at its top-left corner, as large
+  // as it is and following its size (DesktopPlaced), and closed when it goes (DesktopClose).
+  // Call before the window is shown; `size` is the foreign window's. FALSE, with `why`, where the
+  // presenter cannot: it shows no windows of other programs, or the id names none.
+  virtual bool EmbedInForeignWindow(HWND window, unsigned long foreign, CSize& size, std::string& why) {
+    (void)window, (void)foreign, (void)size;
+    why = std::string("the ") + Name() + " presenter shows no windows of other programs";
+    return false;
+  }
 
   // Waits for user input for at most `timeoutMs` and delivers what came; presenters without
   // their own input source return at once. Called by the UI thread's message loop.
@@ -61,5 +71,9 @@ class Presenter {
 // The process's presenter, created on first use (see PresenterTable.h). Call it first on the UI
 // thread: a presenter that talks to a real display belongs to the thread that created it.
 Presenter& CurrentPresenter();
+// The same; when it is made by this call, the notice that headless stood in for the display is
+// not printed: `whyHeadless` is the reason the display did not open (empty when none had to
+// stand in, or when the presenter was made before), for the program to say in its own words.
+Presenter& CurrentPresenter(std::string& whyHeadless);
 
 }  // namespace plat

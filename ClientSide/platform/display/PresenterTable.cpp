@@ -50,14 +50,18 @@ PresenterChoice ChoosePresenter(const ScreenInputSink& sink) {
       if (!EqualsIgnoringCase(backEnd.name, asked)) continue;
       std::string why;
       choice.presenter = backEnd.create(sink, &why);
-      if (!choice.presenter)
+      if (!choice.presenter) {
+        choice.reason = why;
         choice.notice = std::string("JOV_DISPLAY=") + asked + ": the display does not open (" +
                         why + "); windows are shown headless";
+      }
       break;
     }
-    if (!choice.presenter && choice.notice.empty())
+    if (!choice.presenter && choice.notice.empty()) {
+      choice.reason = std::string("JOV_DISPLAY=") + asked + " is neither headless nor sdl";
       choice.notice = std::string("JOV_DISPLAY=") + asked +
                       " is neither headless nor sdl; windows are shown headless";
+    }
   } else {
     std::string why = "DISPLAY and WAYLAND_DISPLAY are unset";
     for (const BackEnd& backEnd : kBackEnds) {
@@ -65,24 +69,43 @@ PresenterChoice ChoosePresenter(const ScreenInputSink& sink) {
       choice.presenter = backEnd.create(sink, &why);
       if (choice.presenter) break;
     }
-    if (!choice.presenter) choice.notice = "no display (" + why + "); windows are shown headless";
+    if (!choice.presenter) {
+      choice.reason = why;
+      choice.notice = "no display (" + why + "); windows are shown headless";
+    }
   }
   if (!choice.presenter) choice.presenter = kFallback.create(sink, nullptr);
   return choice;
 }
 
-Presenter& CurrentPresenter() {
+namespace {
+
+// Made once, by whichever of the two calls comes first; `reason` is null when the notice is
+// printed.
+Presenter& MakeCurrentPresenter(std::string* reason) {
   // Never destroyed: windows and other libraries' static destructors may still reach it at exit,
   // and a real display's presenter may only be torn down on its own thread.
-  static Presenter& presenter = []() -> Presenter& {
+  static Presenter& presenter = [reason]() -> Presenter& {
     static Immortal<std::unique_ptr<Presenter>> holder;
     PresenterChoice choice =
         ChoosePresenter([](const ScreenInput& input) { DeliverScreenInput(input); });
-    if (!choice.notice.empty()) std::fprintf(stderr, "%s\n", choice.notice.c_str());
+    if (reason)
+      *reason = choice.reason;
+    else if (!choice.notice.empty())
+      std::fprintf(stderr, "%s\n", choice.notice.c_str());
     holder.value = std::move(choice.presenter);
     return *holder.value;
   }();
   return presenter;
+}
+
+}  // namespace
+
+Presenter& CurrentPresenter() { return MakeCurrentPresenter(nullptr); }
+
+Presenter& CurrentPresenter(std::string& whyHeadless) {
+  whyHeadless.clear();
+  return MakeCurrentPresenter(&whyHeadless);
 }
 
 HeadlessPresenter* CurrentHeadlessPresenter() {

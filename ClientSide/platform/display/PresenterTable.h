@@ -15,6 +15,7 @@ namespace plat {
 struct PresenterChoice {
   std::unique_ptr<Presenter> presenter;  // never null: headless stands in for anything
   std::string notice;  // one line for standard error when headless stood in; else empty
+  std::string reason;  // with a notice: why the display asked for or named did not open
 };
 
 // Reads the environment now and builds a new presenter handing its input to `sink`, on the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <climits>
+#include <cstdlib>
 #include <iterator>
 #include <tuple>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "platform/core/CaseFold.h"
 #include "platform/display/SdlInput.h"
 #include "platform/display/SdlX11Drag.h"
+#include "platform/display/SdlX11Embed.h"
 
 namespace plat {
 namespace {
@@ -44,6 +46,38 @@ void StopVideo() {
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
+bool IsSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value && *value;
+}
+
+// SDL tries every driver it has in turn, and Wayland's client library prints its complaint
+// about the runtime folder on standard error before it fails: unless SDL_VIDEODRIVER says
+// otherwise, only the drivers of the displays that are named are tried. FALSE with `why` when
+// none is named.
+bool PickVideoDrivers(std::string& why) {
+  if (IsSet("SDL_VIDEODRIVER")) return true;
+  const bool x11 = IsSet("DISPLAY");
+  const bool wayland = IsSet("WAYLAND_DISPLAY");
+  if (!x11 && !wayland) {
+    why = "DISPLAY and WAYLAND_DISPLAY are unset";
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
+  return true;
+}
+
+// The displays the environment names, as a user set them: "DISPLAY=:1", "WAYLAND_DISPLAY=...".
+std::string DisplayNames() {
+  std::string names;
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    if (!IsSet(variable)) continue;
+    if (!names.empty()) names += " and ";
+    names += std::string(variable) + "=" + std::getenv(variable);
+  }
+  return names.empty() ? std::string("the display SDL_VIDEODRIVER names") : names;
+}
+
 bool IsMouseEvent(Uint32 type) {
   return type == SDL_MOUSEMOTION || type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP ||
          type == SDL_MOUSEWHEEL;
@@ -76,8 +110,13 @@ std::unique_ptr<SdlPresenter> SdlPresenter::Create(ScreenInputSink sink, std::st
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  std::string unnamed;
+  if (!PickVideoDrivers(unnamed)) {
+    if (error) *error = unnamed;
+    return nullptr;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    if (error) *error = SDL_GetError();
+    if (error) *error = DisplayNames() + " does not open (" + SDL_GetError() + ")";
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     return nullptr;
   }
@@ -210,10 +249,76 @@ void SdlPresenter::ShowWindow(HWND window, const CRect& screenRect,
   shown.rect = screenRect;
   shown.surface = std::move(surface);
   shown.sdl = std::move(sdl);
+  if (auto asked = m_embedAsked.find(window); asked != m_embedAsked.end()) {
+    std::string why;
+    if (EmbedSdlWindow(shown.sdl.get(), asked->second, why))
+      shown.foreign = asked->second;
+    else
+      SDL_Log("cannot show a window inside window 0x%lx: %s", asked->second, why.c_str());
+    m_embedAsked.erase(asked);
+  }
   Redraw(shown);
   SDL_ShowWindow(shown.sdl.get());
   SDL_UpdateWindowSurface(shown.sdl.get());
   m_windows.push_back(std::move(shown));
+  if (m_windows.back().foreign) PlaceEmbedded(m_windows.back(), screenRect.Size());
+}
+
+bool SdlPresenter::EmbedInForeignWindow(HWND window, unsigned long foreign, CSize& size, std::string& why) {
+  CheckThread();
+  if (!window || Find(window)) {
+    why = "the window is shown already";
+    return false;
+  }
+  if (!ForeignWindowSize(foreign, size, why)) return false;
+  m_embedAsked[window] = foreign;
+  return true;
+}
+
+void SdlPresenter::PlaceEmbedded(Shown& shown, const CSize& size) {
+  const CPoint origin = CornerOriginOf(shown.sdl.get());
+  const CRect now(origin.x, origin.y, origin.x + size.cx, origin.y + size.cy);
+  if (now == shown.rect) return;
+  shown.rect = now;
+  ScreenInput input;
+  input.kind = InputKind::DesktopPlaced;
+  input.window = shown.window;
+  input.placed = now;
+  m_sink(input);
+}
+
+// The other program sized, moved or destroyed the window one of ours is shown in.
+bool SdlPresenter::FollowForeign(const SDL_Event& event) {
+  if (event.type != SDL_SYSWMEVENT) return false;
+  bool followed = false;
+  for (Shown& shown : m_windows) {
+    if (!shown.foreign) continue;
+    CSize size = shown.rect.Size();
+    switch (ReadForeignEvent(event, shown.foreign, size)) {
+      case ForeignChange::Unrelated:
+        continue;
+      case ForeignChange::Sized:
+        SDL_SetWindowSize(shown.sdl.get(), std::max<int>(size.cx, 1), std::max<int>(size.cy, 1));
+        [[fallthrough]];
+      case ForeignChange::Moved:
+        PlaceEmbedded(shown, size);
+        break;
+      case ForeignChange::Gone: {
+        // Ours went with it. SDL would wait for ever to see a window that is gone unmapped, so
+        // it is never destroyed; the close tears down the layer's side.
+        ForgiveGoneWindows();
+        shown.foreign = 0;
+        m_orphans.push_back(shown.sdl.release());
+        ScreenInput input;
+        input.kind = InputKind::DesktopClose;
+        input.window = shown.window;
+        m_sink(input);
+        break;
+      }
+    }
+    followed = true;
+  }
+  return followed;
 }
 
 void SdlPresenter::MoveWindow(HWND window, const CRect& screenRect) {
@@ -221,6 +326,14 @@ void SdlPresenter::MoveWindow(HWND window, const CRect& screenRect) {
   Shown* shown = Find(window);
   if (!shown) return;
   bool resized = screenRect.Size() != shown->rect.Size();
+  if (shown->foreign) {
+    // Inside another program's window ours stays at its corner; only its size is the layer's.
+    if (resized) SDL_SetWindowSize(shown->sdl.get(), std::max(screenRect.Width(), 1), std::max(screenRect.Height(), 1));
+    shown->rect = screenRect;
+    PlaceEmbedded(*shown, screenRect.Size());
+    Redraw(*shown);
+    return;
+  }
   shown->rect = screenRect;
   // A full-screen window stays where it is; it comes back to this rectangle.
   if (shown->fullScreen) return;
@@ -313,6 +426,12 @@ void SdlPresenter::SetWindowResizable(HWND window, bool resizable) {
 
 void SdlPresenter::FollowDesktop(Shown& shown) {
   if (shown.fullScreen) return;
+  if (shown.foreign) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(shown.sdl.get(), &width, &height);
+    PlaceEmbedded(shown, CSize(width, height));
+    return;
+  }
   int x = 0, y = 0, width = 0, height = 0;
   SDL_GetWindowPosition(shown.sdl.get(), &x, &y);
   SDL_GetWindowSize(shown.sdl.get(), &width, &height);
@@ -356,6 +475,7 @@ void SdlPresenter::Dispatch(const SDL_Event& event) {
     m_wakePending = false;
     return;
   }
+  if (FollowForeign(event)) return;
   Shown* shown = FindBySdlId(EventWindowId(event));
   if (event.type == SDL_WINDOWEVENT) {
     if (!shown) return;

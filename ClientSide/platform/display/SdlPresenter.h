@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -45,6 +46,8 @@ class SdlPresenter final : public Presenter {
   void SetCursor(CursorShape shape) override;
   void SetWindowTitle(HWND window, const std::string& title) override;
   void SetWindowResizable(HWND window, bool resizable) override;
+  // X11 only: our window becomes the foreign window's child (SdlX11Embed.h).
+  bool EmbedInForeignWindow(HWND window, unsigned long foreign, CSize& size, std::string& why) override;
   void PumpInput(unsigned timeoutMs) override;
   void WakeInput() override;
   // True on the thread the presenter belongs to, the only one that may pump SDL's events.
@@ -68,6 +71,7 @@ class SdlPresenter final : public Presenter {
     HWND window = nullptr;
     CRect rect;  // from the last ShowWindow or MoveWindow
     bool fullScreen = false;
+    unsigned long foreign = 0;  // the other program's X window it is shown in; 0: a top-level
     std::shared_ptr<Surface> surface;
     std::unique_ptr<SDL_Window, SdlWindowRelease> sdl;
   };
@@ -87,6 +91,10 @@ class SdlPresenter final : public Presenter {
   // not where the window system put it (SDL also reports the moves and sizes asked of it).
   void FollowDesktop(Shown& shown);
   void Dispatch(const SDL_Event& event);
+  // An embedded window's rectangle is where X has it on the screen, its size the one asked for;
+  // handed on when the window system has it elsewhere.
+  void PlaceEmbedded(Shown& shown, const CSize& size);
+  bool FollowForeign(const SDL_Event& event);
 
   const ScreenInputSink m_sink;
   const CSize m_screen;
@@ -100,6 +108,10 @@ class SdlPresenter final : public Presenter {
   // --- The following fields belong to the owner thread.
   std::vector<Shown> m_windows;
   HWND m_focused = nullptr;  // the window of the last FocusWindow
+  std::map<HWND, unsigned long> m_embedAsked;  // EmbedInForeignWindow before the window showed
+  // SDL's windows whose X window another program destroyed with its own: kept, never destroyed
+  // (a shown window with a null SDL window answers SDL's calls with an error, harmlessly).
+  std::vector<SDL_Window*> m_orphans;
   // The desktop gave the keyboard to another program's window, and none of ours has had it since.
   bool m_keyboardElsewhere = false;
   // One per CursorShape, made on first use.

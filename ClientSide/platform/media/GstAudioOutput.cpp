@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/com/HResult.h"
+#include "platform/media/AudioLibraryQuiet.h"
 #include "platform/media/GstThreadCrossing.h"
 #include "platform/media/MediaTrace.h"
 
@@ -63,6 +64,7 @@ GstElement* MakeConfiguredSink(bool& automatic) {
     return nullptr;
   }
   automatic = true;
+  QuietAudioLibraries();
   return gst_element_factory_make("autoaudiosink", nullptr);
 }
 
@@ -73,7 +75,10 @@ GstElementPtr MakeSink() {
   GstElement* made = MakeConfiguredSink(automatic);
   GstElementPtr sink(made ? GST_ELEMENT(gst_object_ref_sink(made)) : nullptr);
   const SinkTrial trial = sink ? TrySink(sink.get(), automatic) : SinkTrial::Failed;
-  if (trial != SinkTrial::Opened) WriteMediaTrace(kNoOutputTrace);
+  if (trial != SinkTrial::Opened) {
+    WriteMediaTrace(kNoOutputTrace);
+    SayNoAudioOutput();
+  }
   if (trial != SinkTrial::Failed) return sink;
   GstElement* fake = gst_element_factory_make("fakesink", nullptr);
   if (!fake) return nullptr;

@@ -1,0 +1,86 @@
+// jovplayer --wid: the control shown inside a window of another program, as a media player is
+// embedded in a GTK socket or under xterm -into. The other program here is the test's own X
+// client with a plain window; the player is driven by real X input and read back by pixels and
+// by where the layer believes its window is.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "desktop/support/DesktopSession.h"
+
+namespace desktoptest {
+namespace {
+
+constexpr Milliseconds kTimeout(10000);
+constexpr COLORREF kWhite = RGB(255, 255, 255);  // the other program's window, where nothing covers it
+
+class ForeignWindow : public ::testing::TestWithParam<Desktop> {};
+
+// The container's window as the layer has it on the screen.
+std::optional<CRect> LayerRect(DesktopPlayer& player) {
+  const nlohmann::json reply = player.Request({"host", "windows"});
+  if (reply.value("error", "") != "success") return std::nullopt;
+  for (const nlohmann::json& window : reply["data"])
+    if (window.value("title", "") == "jovplayer" && window["rect"].size() == 4)
+      return CRect(window["rect"][0], window["rect"][1], window["rect"][2], window["rect"][3]);
+  return std::nullopt;
+}
+
+// Waits until the layer puts the container exactly over `rect` and the bar is painted along the
+// bottom of it, over the other program's white.
+bool ShowsOver(DesktopSession& session, DesktopPlayer& player, const CRect& rect) {
+  return DesktopSession::WaitUntil(
+      [&] {
+        const std::optional<CRect> layer = LayerRect(player);
+        return layer && *layer == rect && session.Pixel(CPoint(rect.CenterPoint().x, rect.bottom - 3)) != kWhite;
+      },
+      kTimeout);
+}
+
+TEST_P(ForeignWindow, TheControlLivesInTheOtherProgramsWindowAndEndsWithIt) {
+  DesktopSession session(GetParam());
+  if (session.Missing()) GTEST_SKIP() << session.Problem();
+  ASSERT_EQ(session.Problem(), "");
+  displaytest::XTestClient& x = session.X();
+  const unsigned long parent = x.MapOtherProgramsWindow(CRect(100, 80, 500, 380));
+  std::optional<CRect> placed;
+  ASSERT_TRUE(DesktopSession::WaitUntil([&] { return (placed = x.RootRect(parent)).has_value(); }, kTimeout))
+      << "the other program's window shows";
+
+  char id[32];
+  std::snprintf(id, sizeof id, "0x%lx", parent);
+  DesktopPlayer player(session.Display(), {"--wid", id, "--param", "AutoStart=0", DemoClip()});
+  ASSERT_TRUE(player.WaitForEvent("StatusChange", 0, kTimeout, "is Opened"));
+  ASSERT_TRUE(ShowsOver(session, player, *placed)) << "shown over the other program's window, where it is";
+
+  // The bar's Play button, at its left end, under a real click.
+  const size_t mark = player.Mark();
+  session.Click(CPoint(placed->left + 7, placed->bottom - 7));
+  EXPECT_TRUE(player.WaitForEvent("Play", mark, kTimeout)) << "the click on Play played";
+
+  // The other program resizes its window; the control follows and lays its bar out again.
+  x.ResizeWindow(parent, 600, 400);
+  ASSERT_TRUE(DesktopSession::WaitUntil([&] { return (placed = x.RootRect(parent)) && placed->Width() == 600; },
+                                        kTimeout));
+  EXPECT_TRUE(ShowsOver(session, player, *placed)) << "follows the new size";
+
+  // The other program moves it (with openbox, its frame): the layer's screen rectangle follows.
+  x.MoveWindow(parent, 40, 30);
+  ASSERT_TRUE(DesktopSession::WaitUntil(
+      [&] {
+        const std::optional<CRect> now = x.RootRect(parent);
+        return now && *now != *placed && (placed = now).has_value();
+      },
+      kTimeout));
+  EXPECT_TRUE(ShowsOver(session, player, *placed)) << "follows the new place";
+
+  x.DestroyWindow(parent);
+  EXPECT_EQ(player.WaitForExit(Milliseconds(15000)), 0) << "the window's going ends the run";
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ForeignWindow, ::testing::Values(Desktop::Bare, Desktop::Openbox),
+                         [](const ::testing::TestParamInfo<Desktop>& info) { return DesktopName(info.param); });
+
+}  // namespace
+}  // namespace desktoptest
