@@ -7,6 +7,7 @@
 #include "platform/media/GstAudioOutput.h"
 #include "platform/media/GstBusEvents.h"
 #include "platform/media/GstDurationScan.h"
+#include "platform/media/GstMissingElement.h"
 #include "platform/media/GstPullMode.h"
 #include "platform/media/GstThreadCrossing.h"
 #include "platform/media/MediaErrors.h"
@@ -149,6 +150,9 @@ void GstGraph::HandleBusMessage(GstMessage* message) {
       if (playing && !(bus && bus->HasEnded())) m_events->Raise({EC_COMPLETE, S_OK, 0});
       break;
     }
+    case GST_MESSAGE_ELEMENT:
+      NoteMissingElement(message);
+      [[fallthrough]];
     default: {
       GstElementPtr pipeline;
       std::shared_ptr<GstBusEvents> bus;
@@ -161,6 +165,18 @@ void GstGraph::HandleBusMessage(GstMessage* message) {
       break;
     }
   }
+}
+
+void GstGraph::NoteMissingElement(GstMessage* message) {
+  std::optional<std::string> missing = MissingElementThatFailsOpen(message);
+  if (!missing) return;
+  std::lock_guard lock(m_mutex);
+  // Once the medium plays, a stream that turns up later without its element is left out.
+  if (m_rendered || m_failure != S_OK) return;
+  m_failure = VFW_E_UNSUPPORTED_STREAM;
+  m_serverError = 0;
+  m_failureDetail = std::move(*missing);
+  m_changed.NotifyAll();
 }
 
 void GstGraph::OnSourceSetup(GstElement*, GstElement* source, gpointer reference) {
@@ -263,6 +279,7 @@ HRESULT GstGraph::RenderFile(LPCOLESTR file, LPCOLESTR playList) {
     m_source = kind;
     m_failure = S_OK;
     m_serverError = 0;
+    m_failureDetail.clear();
     generation = m_prerolls;
   }
   switch (gst_element_set_state(pipeline.get(), GST_STATE_PAUSED)) {
