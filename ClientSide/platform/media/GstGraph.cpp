@@ -20,11 +20,14 @@ namespace plat {
 
 namespace {
 
-// playbin's flags: video, audio, software volume, native video and deinterlacing. Subtitles
-// stay off: a text overlay would draw over the system's picture. Native video hands the decoded
-// frames to the renderer as they are; it converts and scales each one in a single pass as it
-// paints it into the window.
-constexpr guint kPlaybinFlags = 0x01 | 0x02 | 0x10 | 0x40 | 0x200;
+// playbin's flags: video, audio, software volume and deinterlacing.
+constexpr guint kPlaybinFlags = 0x01 | 0x02 | 0x10 | 0x200;
+// Subtitles: a medium's captions drawn into its frames by a text overlay before the renderer.
+constexpr guint kPlaybinSubtitles = 0x04;
+// Native video hands the decoded frames to the renderer as they are; it converts and scales each
+// one in a single pass as it paints it into the window. The text overlay needs playbin's own
+// converters in front of it, which pass every frame through untouched that needs no change.
+constexpr guint kPlaybinNativeVideo = 0x40;
 
 bool GstReady() {
   static const bool ready = gst_init_check(nullptr, nullptr, nullptr);
@@ -230,7 +233,8 @@ GstElementPtr GstGraph::BuildPipeline(const std::string& uri, std::shared_ptr<Gs
     return nullptr;
   }
   // playbin takes the video sink's floating reference and a reference of its own to the bin.
-  g_object_set(playbin.get(), "uri", uri.c_str(), "flags", kPlaybinFlags, "video-sink", videoSink,
+  const guint flags = kPlaybinFlags | (SubtitlesShown() ? kPlaybinSubtitles : kPlaybinNativeVideo);
+  g_object_set(playbin.get(), "uri", uri.c_str(), "flags", flags, "video-sink", videoSink,
                "audio-sink", audio->Bin().get(), nullptr);
   audio->WatchDecoders(playbin.get());
   hr = S_OK;
