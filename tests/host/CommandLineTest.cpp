@@ -66,6 +66,8 @@ TEST(CommandLineTest, BadLinesAreRefusedWithAReason) {
       {"--quit-after", "-1"},
       {"--quit-after"},
       {"--screenshot", ""},
+      {"--ipc-server"},
+      {"--ipc-server", ""},
       {"a.mp4", "b.mp4"},
   };
   for (const auto& args : bad) {

@@ -278,6 +278,49 @@ TEST_F(ProgramTest, DraggingTheBarsThumbWithTheMouseSeeks) {
   EXPECT_EQ(child.Finish(), 0);
 }
 
+// Standard input that ends right after an Open: the run lets the open's outcome through first,
+// whether the open works or fails.
+TEST_F(ProgramTest, TheEndOfInputLetsAnAcceptedOpenReportBeforeTheRunEnds) {
+  const std::string& media = MediaDir();
+  ASSERT_FALSE(media.empty());
+  const struct {
+    std::string locator;
+    const char* outcome;
+  } cases[] = {{media + "/colours.ogv", "Open"}, {"missing.ogv", "Errors"}};
+  for (const auto& entry : cases) {
+    SCOPED_TRACE(entry.locator);
+    const Result result = Start({"--ipc", "--headless", "--param", "ShowErrorPopup=0"},
+                                Request(1, {"Open", entry.locator}), "JOV_AUDIO_SINK=fakesink");
+    EXPECT_EQ(result.status, 0) << result.err;
+    const auto reply = std::find_if(result.lines.begin(), result.lines.end(),
+                                    [](const json& line) { return line.contains("request_id"); });
+    ASSERT_NE(reply, result.lines.end()) << result.out;
+    EXPECT_EQ((*reply)["data"], 1);
+    EXPECT_TRUE(std::any_of(reply, result.lines.end(), [&](const json& line) { return IsEvent(line, entry.outcome); }))
+        << result.out;
+  }
+}
+
+// The property pages are a modal loop whose request is answered as they come up, so the replies
+// keep the order of the requests, also of those served inside the pages.
+TEST_F(ProgramTest, ThePropertyPagesAreAnsweredInTheirPlace) {
+  const Result result = Start({"--ipc", "--headless"}, Request(1, {"host", "properties"}) +
+                                                           Request(2, {"host", "windows"}) +
+                                                           Request(3, {"host", "quit"}));
+  EXPECT_EQ(result.status, 0) << result.err;
+  std::vector<int> order;
+  bool pagesListed = false;
+  for (const json& line : result.lines) {
+    if (!line.contains("request_id")) continue;
+    order.push_back(line["request_id"].get<int>());
+    if (line["request_id"] == 2)
+      for (const json& window : line["data"])
+        if (window.value("title", "") != "jovplayer") pagesListed = true;
+  }
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3})) << result.out;
+  EXPECT_TRUE(pagesListed) << "the windows were listed inside the pages' loop: " << result.out;
+}
+
 // Every command item of a menu listing, submenus flattened, as "text: E x" ("E" enabled or "-",
 // "x" checked or "o").
 std::vector<std::string> MenuItems(const json& items) {

@@ -21,6 +21,7 @@
 #include "platform/com/ObjBase.h"
 #include "platform/media/FilterGraph.h"
 #include "platform/media/GraphEventQueue.h"
+#include "support/TestCertificates.h"
 
 namespace plat {
 
@@ -100,6 +101,54 @@ TEST_F(GstNetworkTest, StreamingSchemesAreServedOverHttp) {
     CComPtr<IGraphBuilder> graph = NewGraph();
     EXPECT_EQ(graph->RenderFile(m_server.Url("/file/tone.ogg", scheme).c_str(), nullptr), S_OK) << scheme;
   }
+}
+
+// The secure forms the rewriting of "HTTPS" makes open over TLS, and only from a server whose
+// certificate the graph can verify: the test's authority is trusted through JOV_CA_FILE alone.
+TEST_F(GstNetworkTest, SecureFormsOpenOverTlsOnlyFromAVerifiedServer) {
+  std::string why;
+  const jovtest::TestCertificates* certificates = jovtest::MakeTestCertificates(why);
+  if (!certificates) GTEST_SKIP() << why;
+  const TestHttpServer::TlsIdentity signedIdentity{certificates->trustedCertificate,
+                                                   certificates->trustedKey};
+  const TestHttpServer::TlsIdentity selfSignedIdentity{certificates->untrustedCertificate,
+                                                       certificates->untrustedKey};
+  const TestHttpServer::TlsIdentity expiredIdentity{certificates->expiredCertificate,
+                                                    certificates->trustedKey};
+  TestHttpServer signedServer(&signedIdentity);
+  TestHttpServer selfSignedServer(&selfSignedIdentity);
+  TestHttpServer expiredServer(&expiredIdentity);
+  ASSERT_TRUE(signedServer.Running() && selfSignedServer.Running() && expiredServer.Running());
+  struct Case {
+    const TestHttpServer* server;
+    bool trustTestAuthority;
+    const char* scheme;
+    HRESULT expected;
+  } cases[] = {
+      // First: glib-networking resumes a TLS session it has verified once without verifying
+      // again, so a server the process has trusted stays trusted.
+      {&signedServer, false, "IXSS", VFW_E_CANNOT_CONNECT},
+      {&signedServer, true, "HTTPS", S_OK},
+      {&signedServer, true, "IXSS", S_OK},
+      {&signedServer, true, "MMSS", S_OK},
+      {&signedServer, true, "ixss", S_OK},
+      {&selfSignedServer, true, "IXSS", VFW_E_CANNOT_CONNECT},
+      {&selfSignedServer, false, "HTTPS", VFW_E_CANNOT_CONNECT},
+      {&expiredServer, true, "IXSS", VFW_E_CANNOT_CONNECT},
+      // The plain forms stay plain: no TLS is tried.
+      {&signedServer, true, "IXS", VFW_E_CANNOT_CONNECT},
+  };
+  for (const Case& c : cases) {
+    const std::string url = c.server->Url("/file/tone.ogg", c.scheme);
+    SCOPED_TRACE(url + (c.trustTestAuthority ? " trusting the test authority" : ""));
+    if (c.trustTestAuthority)
+      setenv("JOV_CA_FILE", certificates->authority.c_str(), 1);
+    else
+      unsetenv("JOV_CA_FILE");
+    CComPtr<IGraphBuilder> graph = NewGraph();
+    EXPECT_EQ(graph->RenderFile(url.c_str(), nullptr), c.expected);
+  }
+  unsetenv("JOV_CA_FILE");
 }
 
 TEST_F(GstNetworkTest, FailedNetworkOpensAnswerTheirOwnResults) {

@@ -28,6 +28,10 @@ TEST(MediaLocatorTest, StreamingAndLiveSchemesAreServedOverHttp) {
       {"Ijs://HOST/A.ASF", "http://HOST/A.ASF", SourceKind::Network},
       {"IJL://HOST:81/LIVE", "http://HOST:81/LIVE", SourceKind::LiveStream},
       {"ixl://host/live", "http://host/live", SourceKind::LiveStream},
+      // What the rewriting of every "HTTP" makes of an https locator keeps its TLS.
+      {"IXSS://127.0.0.1:28443/CLIP.MP4", "https://127.0.0.1:28443/CLIP.MP4", SourceKind::Network},
+      {"mmss://host/show.asf", "https://host/show.asf", SourceKind::Network},
+      {"IJLS://HOST/LIVE.IJL", "https://HOST/LIVE.IJL", SourceKind::LiveStream},
   };
   for (const Case& c : cases) {
     std::string uri;
@@ -48,6 +52,9 @@ TEST(MediaLocatorTest, TheUpperCasedLocatorOpensTheCaseTheUserWrote) {
   EXPECT_EQ(kind, SourceKind::LiveStream);
   ASSERT_EQ(plat::UriFromLocator("MMS://HOST/CLIPS/A.ASF", uri, kind), S_OK);
   EXPECT_EQ(uri, "http://host/Clips/a.asf");
+  plat::RememberOriginalCase("IXSS://127.0.0.1:28443/CLIP.MP4", "ixss://127.0.0.1:28443/clip.mp4");
+  ASSERT_EQ(plat::UriFromLocator("IXSS://127.0.0.1:28443/CLIP.MP4", uri, kind), S_OK);
+  EXPECT_EQ(uri, "https://127.0.0.1:28443/clip.mp4");
 }
 
 TEST(MediaLocatorTest, ForeignSchemesAreAnUnknownProtocol) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "media/TestMedia.h"
 #include "platform/core/Clock.h"
@@ -24,10 +25,13 @@ std::string ScriptPath() {
 
 }  // namespace
 
-TestHttpServer::TestHttpServer() {
+TestHttpServer::TestHttpServer(const TlsIdentity* tls, const std::string& folder) {
   static int servers = 0;
   const std::string portFile = jovtest::SandboxDir() + "/http-port-" + std::to_string(++servers);
-  m_server = plat::Process::Start({"python3", ScriptPath(), TestMediaDir(), portFile});
+  std::vector<std::string> command{"python3", ScriptPath(), folder.empty() ? TestMediaDir() : folder,
+                                   portFile};
+  if (tls) command.insert(command.end(), {tls->certificate, tls->key});
+  m_server = plat::Process::Start(command);
   if (!m_server) {
     ADD_FAILURE() << "the test HTTP server could not start";
     return;

@@ -1,7 +1,7 @@
 #pragma once
 // The loopback HTTP server of the media tests (test_http_server.py beside this file), serving
 // the test media: files, error answers, redirects and live-like streams that stall, drop and
-// resume. One server per object, started by the constructor and ended by the destructor; use
+// resume; over HTTPS when given a certificate and its key. One server per object, started by the constructor and ended by the destructor; use
 // from the test thread.
 #include <memory>
 #include <string>
@@ -12,8 +12,14 @@ namespace mediatest {
 
 class TestHttpServer {
  public:
-  // Serves the test media; records a test failure when the server does not come up.
-  TestHttpServer();
+  struct TlsIdentity {
+    std::string certificate;  // PEM
+    std::string key;
+  };
+
+  // Serves the files of `folder` (the test media when empty), over HTTPS with `tls`; records a
+  // test failure when the server does not come up.
+  explicit TestHttpServer(const TlsIdentity* tls = nullptr, const std::string& folder = {});
   ~TestHttpServer();
   TestHttpServer(const TestHttpServer&) = delete;
   TestHttpServer& operator=(const TestHttpServer&) = delete;

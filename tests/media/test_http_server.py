@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Loopback HTTP server for the media tests, started by them on a port of the kernel's choice.
 
-usage: test_http_server.py MEDIA-FOLDER PORT-FILE
+usage: test_http_server.py MEDIA-FOLDER PORT-FILE [CERTIFICATE KEY]
 
-The port is written to PORT-FILE once the server listens. Paths:
+The port is written to PORT-FILE once the server listens. With a PEM certificate chain and its
+key the server speaks HTTPS only, with that identity. Paths:
   /file/NAME            the file, with its length and byte ranges
   /status/CODE/ANYTHING an empty answer with that status (401 asks for basic authentication)
   /redirect/NAME?to=URL a 302 to URL
@@ -25,6 +26,7 @@ The port is written to PORT-FILE once the server listens. Paths:
 import os
 import struct
 import socket
+import ssl
 import sys
 import threading
 import time
@@ -229,6 +231,13 @@ def end_with_parent():
 def main():
     threading.Thread(target=end_with_parent, daemon=True).start()
     server = Server(("127.0.0.1", 0), Handler)
+    if len(sys.argv) > 4:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(sys.argv[3], sys.argv[4])
+        # A client that refuses the certificate ends the handshake; the handshake runs on the
+        # connection's own thread, so one refused client never stops the server.
+        server.socket = context.wrap_socket(server.socket, server_side=True,
+                                            do_handshake_on_connect=False)
     with open(PORT_FILE + ".part", "w") as f:
         f.write(str(server.server_address[1]))
     os.rename(PORT_FILE + ".part", PORT_FILE)

@@ -54,4 +54,10 @@ ScopedEnv::~ScopedEnv() {
     unsetenv(m_name.c_str());
 }
 
+ScopedNoProxyEnvironment::ScopedNoProxyEnvironment() {
+  for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
+                           "no_proxy", "NO_PROXY"})
+    m_unset.push_back(std::make_unique<ScopedEnv>(name, std::nullopt));
+}
+
 }  // namespace jovtest

@@ -1,8 +1,10 @@
 #pragma once
 // Small helpers of the fetcher's and the discovery's tests: files and folders below the sandbox,
 // and environment variables set for one test and put back after it.
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace jovtest {
 
@@ -25,6 +27,16 @@ class ScopedEnv {
  private:
   std::string m_name;
   std::optional<std::string> m_previous;
+};
+
+// Unsets every proxy variable the fetcher reads until the end of the scope, so a test's fetch
+// goes where the test says, whatever proxy the machine's environment names.
+class ScopedNoProxyEnvironment {
+ public:
+  ScopedNoProxyEnvironment();
+
+ private:
+  std::vector<std::unique_ptr<ScopedEnv>> m_unset;
 };
 
 }  // namespace jovtest

@@ -62,23 +62,29 @@ class DownloadTest : public ::testing::Test {
   }
   std::string Local() const { return m_local.str(); }
 
+  jovtest::ScopedNoProxyEnvironment m_direct;
   plat::ScopedManualClock m_clock;
   jovtest::ScriptedHttpServer m_server;
   CString m_local;
 };
 
-TEST_F(DownloadTest, RequestIsOneLineDirectOrInProxyForm) {
+TEST_F(DownloadTest, RequestNamesItsHostDirectOrInProxyForm) {
+  const std::string authority = "127.0.0.1:" + std::to_string(m_server.Port());
   struct Case {
     const char* proxyHost;  // nullptr: direct
     std::string url;
     std::string request;
   } cases[] = {
-      {nullptr, m_server.Url("/a/b.jpg?q"), "GET /a/b.jpg HTTP/1.0\r\n\r\n"},
-      // Neither the port nor the query goes into the proxy form either.
-      {"127.0.0.1", "http://h:81/a/b.jpg?q", "GET http://h/a/b.jpg HTTP/1.0\r\n\r\n"},
-      // A proxy given by name is resolved.
+      {nullptr, m_server.Url("/a/b.jpg?q"),
+       "GET /a/b.jpg HTTP/1.0\r\nHost: " + authority + "\r\n\r\n"},
+      // The port stays in the proxy's absolute URI, or the proxy would ask port 80; the query
+      // goes in neither form.
+      {"127.0.0.1", "http://h:81/a/b.jpg?q",
+       "GET http://h:81/a/b.jpg HTTP/1.0\r\nHost: h:81\r\n\r\n"},
+      // The default port is not named. A proxy given by name is resolved.
       {"localhost", "HTTP://Host.Example/Dir/File.JPG",
-       "GET http://Host.Example/Dir/File.JPG HTTP/1.0\r\n\r\n"},
+       "GET http://Host.Example/Dir/File.JPG HTTP/1.0\r\nHost: Host.Example\r\n\r\n"},
+      {"localhost", "http://h:80/x.jpg", "GET http://h/x.jpg HTTP/1.0\r\nHost: h\r\n\r\n"},
   };
   m_server.SetScript({ServerStep::Send(LengthHeader(2) + "ok")});
   for (const Case& c : cases) {
@@ -103,10 +109,11 @@ TEST_F(DownloadTest, ProxyPortCountsByItsLow16BitsAndZeroMeansDirect) {
   ASSERT_TRUE(fetcher.Download(m_server.Url("/b.jpg").c_str(), m_local, FALSE));
   fetcher.SetProxy("", m_server.Port());
   ASSERT_TRUE(fetcher.Download(m_server.Url("/c.jpg").c_str(), m_local, FALSE));
-  EXPECT_EQ(
-      (std::vector<std::string>{"GET http://h/a.jpg HTTP/1.0\r\n\r\n",
-                                "GET /b.jpg HTTP/1.0\r\n\r\n", "GET /c.jpg HTTP/1.0\r\n\r\n"}),
-      m_server.Requests());
+  const std::string host = "Host: 127.0.0.1:" + std::to_string(m_server.Port()) + "\r\n\r\n";
+  EXPECT_EQ((std::vector<std::string>{"GET http://h/a.jpg HTTP/1.0\r\nHost: h\r\n\r\n",
+                                      "GET /b.jpg HTTP/1.0\r\n" + host,
+                                      "GET /c.jpg HTTP/1.0\r\n" + host}),
+            m_server.Requests());
 }
 
 TEST_F(DownloadTest, UpperCasedLocatorIsFetchedInItsOriginalCase) {
@@ -117,7 +124,7 @@ TEST_F(DownloadTest, UpperCasedLocatorIsFetchedInItsOriginalCase) {
   m_server.SetScript({ServerStep::Send(LengthHeader(1) + "x")});
   ASSERT_TRUE(Fetch(upper.str()));
   ASSERT_EQ(1u, m_server.Requests().size());
-  EXPECT_EQ("GET /Media/Logo.jpg HTTP/1.0\r\n\r\n", m_server.Requests()[0]);
+  EXPECT_EQ(0u, m_server.Requests()[0].find("GET /Media/Logo.jpg HTTP/1.0\r\n"));
 }
 
 // How the body is cut: by Content-Length when there is one, else what came with the header and
@@ -221,7 +228,7 @@ TEST_F(DownloadTest, RequestLineTooLongForThePlatformIsNeverSent) {
   std::string object(1023 - std::string("GET / HTTP/1.0\r\n\r\n").size(), 'd');
   EXPECT_TRUE(Fetch(m_server.Url("/" + object)));
   ASSERT_EQ(1u, m_server.Requests().size());
-  EXPECT_EQ("GET /" + object + " HTTP/1.0\r\n\r\n", m_server.Requests()[0]);
+  EXPECT_EQ(0u, m_server.Requests()[0].find("GET /" + object + " HTTP/1.0\r\nHost: "));
 }
 
 TEST_F(DownloadTest, SilentServerIsEndedByTheReceiveTimeOut) {

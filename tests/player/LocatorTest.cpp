@@ -21,6 +21,11 @@ TEST(LocatorTest, StreamingAndLiveFormsAreFoundAnywhereInAnyCase) {
       {"ijl://host/live", TRUE, TRUE},
       {"IXL://HOST/LIVE", TRUE, TRUE},
       {"prefix ixl://host", TRUE, TRUE},  // the marker need not start the locator
+      // The forms the rewriting of "HTTPS" makes.
+      {"https://host/x", TRUE, FALSE},
+      {"IXSS://HOST/X", TRUE, FALSE},
+      {"MMSS://HOST/X.ASF", TRUE, FALSE},
+      {"IJLS://HOST/LIVE.IJL", TRUE, TRUE},
       {"ijl:host/live", FALSE, FALSE},    // no "://"
       {"ftp://host/x.asf", FALSE, FALSE},
       {"C:\\MEDIA\\CLIP.MPG", FALSE, FALSE},

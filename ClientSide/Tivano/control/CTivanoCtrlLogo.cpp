@@ -11,6 +11,7 @@
 
 #include "images/BitmapFile.h"
 #include "images/CDrawJpeg.h"
+#include "net/CDownloadFile.h"
 #include "platform/gdi/CBitmap.h"
 #include "platform/gdi/WinGdi.h"
 #include "platform/os/CaseMemory.h"
@@ -48,7 +49,7 @@ void CTivanoCtrl::OnLogoChanged() {
     plat::RememberOriginalCase(static_cast<const char*>(m_strLogo), static_cast<const char*>(original));
   }
   const uint64_t request = ++m_nLogoRequests;
-  if (m_strLogo.Find("HTTP:") < 0) {
+  if (!CDownloadFile::IsWebLocator(m_strLogo)) {
     ShowLogo(ReadBitmapFile(m_strLogo), request);
   } else if (m_strLogo.Find(".BMP") >= 0 || m_strLogo.Find(".JPG") >= 0) {
     auto fetch = std::make_unique<LogoFetch>(request, m_strLogo.Find(".BMP") < 0, m_strLogo, GetSafeHwnd());

@@ -75,7 +75,7 @@ void CDrawJpeg::SaveBmp(LPCSTR pszFile) {
 
 CString CDrawJpeg::LoadLogoBitmap(const CString& strSource) {
   m_strFile.Empty();
-  if (strSource.Find("HTTP:") < 0) {
+  if (!CDownloadFile::IsWebLocator(strSource)) {
     LoadJpeg(strSource);
   } else {
     CString strFetched;

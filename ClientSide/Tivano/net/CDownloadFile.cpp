@@ -9,13 +9,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 
 #include "net/CRegistry.h"
+#include "net/FetchStream.h"
+#include "net/ProxyFromEnvironment.h"
+#include "net/WriteTrace.h"
 #include "platform/core/CancelToken.h"
+#include "platform/core/CaseFold.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "platform/os/CaseMemory.h"
@@ -111,26 +116,38 @@ bool ConnectWithRetries(Socket& s, const sockaddr_in& peer, DWORD timeoutMs) {
   return connected;
 }
 
-bool SendAll(SOCKET s, const char* data, size_t length) {
-  size_t sent = 0;
-  while (sent < length) {
-    // No SIGPIPE when the server has gone: the failed send is the answer.
-    ssize_t put = send(s, data + sent, length - sent, MSG_NOSIGNAL);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    sent += static_cast<size_t>(put);
-  }
-  return true;
+// "host" for the default port of the scheme, else "host:port": the Host header and the
+// absolute URI a proxy is asked for both carry the port, so a server on any port is reached.
+std::string Authority(const CString& host, WORD port, WORD defaultPort) {
+  return port == defaultPort ? host.str() : plat::FormatText("%s:%u", host, port);
 }
 
-// Bytes received, 0 when the server closed the connection, -1 when the receive failed or timed
-// out.
-int Receive(SOCKET s, char* buffer, int count) {
-  for (;;) {
-    ssize_t got = recv(s, buffer, static_cast<size_t>(count), 0);
-    if (got < 0 && errno == EINTR) continue;
-    return static_cast<int>(got);
+std::string Base64(const std::string& bytes) {
+  static constexpr char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string encoded;
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    uint32_t group = static_cast<uint8_t>(bytes[i]) << 16;
+    if (i + 1 < bytes.size()) group |= static_cast<uint8_t>(bytes[i + 1]) << 8;
+    if (i + 2 < bytes.size()) group |= static_cast<uint8_t>(bytes[i + 2]);
+    encoded += kDigits[(group >> 18) & 63];
+    encoded += kDigits[(group >> 12) & 63];
+    encoded += i + 1 < bytes.size() ? kDigits[(group >> 6) & 63] : '=';
+    encoded += i + 2 < bytes.size() ? kDigits[group & 63] : '=';
   }
+  return encoded;
+}
+
+// The proxy's credentials as a header line, or nothing when it asked for none.
+std::string ProxyAuthorization(const ProxyServer& proxy) {
+  if (proxy.user.empty()) return {};
+  return "Proxy-Authorization: Basic " + Base64(proxy.user + ":" + proxy.password) + "\r\n";
+}
+
+// A proxy's answer to CONNECT: only a 200 opens the tunnel.
+bool IsTunnelOpen(const CString& header) {
+  const int space = header.Find(' ');
+  return header.Left(5) == "HTTP/" && space > 0 && header.Mid(space + 1, 4) == "200 ";
 }
 
 }  // namespace
@@ -178,15 +195,29 @@ BOOL CDownloadFile::Fetch(const CString& strURL, const char* pszLocalPath) {
   CString strScheme, strHost, strObject, strQuery;
   WORD nPort = 0;
   // A local path parses, but names no server to ask.
-  if (!ParseURL(strURL, strScheme, strHost, nPort, strObject, strQuery, TRUE) || strHost.IsEmpty())
+  if (!ParseURL(strURL, strScheme, strHost, nPort, strObject, strQuery, FALSE) || strHost.IsEmpty())
     return FALSE;
-  // Formatted whole, so that its length is known: the platform's wsprintfA would cut it at 1,023
-  // characters, and a request line cut short asks for another object. One that does not fit is
-  // refused before anything is sent.
-  std::string request =
-      m_bUseProxy ? plat::FormatText("GET http://%s/%s HTTP/1.0\r\n\r\n", strHost, strObject)
-                  : plat::FormatText("GET /%s HTTP/1.0\r\n\r\n", strObject);
-  if (request.size() > kMaxRequestLength) return FALSE;
+  const bool secure = plat::EqualsIgnoringCase(strScheme.str(), "https");
+  const WORD defaultPort = secure ? kDefaultTlsPort : kDefaultPort;
+  if (nPort == 0) nPort = defaultPort;
+  // The browser's proxy first; without one, the proxy the environment names for this URL, the
+  // one the media source goes through too.
+  std::optional<ProxyServer> proxy;
+  if (m_bUseProxy) proxy = ProxyServer{m_strProxyHost.str(), m_nProxyPort, {}, {}};
+  else proxy = ProxyFromEnvironment(strScheme.str(), strHost.str());
+  const std::string authority = Authority(strHost, nPort, defaultPort);
+  // Over TLS the proxy only carries the tunnel, so the request itself is the direct form.
+  const bool absoluteForm = proxy && !secure;
+  std::string requestLine =
+      absoluteForm ? plat::FormatText("GET http://%s/%s HTTP/1.0\r\n", authority, strObject)
+                   : plat::FormatText("GET /%s HTTP/1.0\r\n", strObject);
+  // The request line is formatted whole, so that its length is known: the platform's wsprintfA
+  // would cut it at 1,023 characters with its blank line, and a request line cut short asks for
+  // another object. One that does not fit is refused before anything is sent.
+  if (requestLine.size() + 2 > kMaxRequestLength) return FALSE;
+  // Every request names its host, which name-based servers need and HTTP/1.0 servers ignore.
+  const std::string request = requestLine + "Host: " + authority + "\r\n" +
+                              (absoluteForm ? ProxyAuthorization(*proxy) : std::string()) + "\r\n";
 
   const DWORD timeoutMs = ReceiveTimeoutMs();
   Socket s;
@@ -198,20 +229,30 @@ BOOL CDownloadFile::Fetch(const CString& strURL, const char* pszLocalPath) {
   if (bind(s.Get(), reinterpret_cast<const sockaddr*>(&local), sizeof local) == SOCKET_ERROR)
     return FALSE;
 
-  std::optional<in_addr> address = ResolveIPv4(m_bUseProxy ? m_strProxyHost : strHost);
+  std::optional<in_addr> address = ResolveIPv4(proxy ? CString(proxy->host) : strHost);
   if (!address) return FALSE;
   sockaddr_in peer{};
   peer.sin_family = AF_INET;
   peer.sin_addr = *address;
-  peer.sin_port = htons(m_bUseProxy ? m_nProxyPort : nPort);
+  peer.sin_port = htons(proxy ? proxy->port : nPort);
   if (!ConnectWithRetries(s, peer, timeoutMs)) return FALSE;
   if (!SetBufferSize(s.Get(), SO_RCVBUF) || !SetBufferSize(s.Get(), SO_SNDBUF)) return FALSE;
 
-  if (!SendAll(s.Get(), request.data(), request.size())) return FALSE;
+  FetchStream stream(s.Get());
+  if (secure && proxy && !OpenTunnel(stream, *proxy, strHost, nPort)) return FALSE;
+  if (secure) {
+    std::string reason;
+    if (!stream.StartTls(strHost.str(), reason)) {
+      // The one failure the user can act on, so it is said, in the trace.
+      WriteTrace(plat::FormatText("TLS connection to %s refused: %s", authority, reason).c_str());
+      return FALSE;
+    }
+  }
+  if (!stream.SendAll(request.data(), request.size())) return FALSE;
   Sleep(kResponsePauseMs);
 
   int received = 0;
-  int headerLength = ReceiveHeader(s.Get(), received);
+  int headerLength = ReceiveHeader(stream, received);
   if (headerLength < 0) return FALSE;
   const char* buffer = m_pTransferBuffer.get();
   CString strHeader(buffer, static_cast<int>(strnlen(buffer, static_cast<size_t>(headerLength))));
@@ -219,22 +260,36 @@ BOOL CDownloadFile::Fetch(const CString& strURL, const char* pszLocalPath) {
   CString strLength;
   GetHeaderValue("Content-Length", strHeader, strLength);
   if (!OpenLocalFile(pszLocalPath) ||
-      !ReceiveBody(s.Get(), headerLength, received, std::strtoll(strLength, nullptr, 10)))
+      !ReceiveBody(stream, headerLength, received, std::strtoll(strLength, nullptr, 10)))
     return FALSE;
   m_file.Close();
   return TRUE;
 }
 
+// The proxy connects the socket through to the server; the port is always named, as CONNECT
+// has no default. Nothing may follow the proxy's answer before the TLS handshake.
+BOOL CDownloadFile::OpenTunnel(FetchStream& stream, const ProxyServer& proxy, const CString& strHost,
+                               WORD nPort) {
+  const std::string target = plat::FormatText("%s:%u", strHost, nPort);
+  const std::string request = "CONNECT " + target + " HTTP/1.0\r\nHost: " + target + "\r\n" +
+                              ProxyAuthorization(proxy) + "\r\n";
+  if (!stream.SendAll(request.data(), request.size())) return FALSE;
+  int received = 0;
+  const int headerLength = ReceiveHeader(stream, received);
+  if (headerLength < 0 || received != headerLength) return FALSE;
+  return IsTunnelOpen(CString(m_pTransferBuffer.get(), headerLength));
+}
+
 // The header, with a NUL after it always in the buffer; a header that fills the buffer before
 // its blank line fails as a closed connection does.
-int CDownloadFile::ReceiveHeader(SOCKET s, int& received) {
+int CDownloadFile::ReceiveHeader(FetchStream& stream, int& received) {
   char* buffer = m_pTransferBuffer.get();
   std::memset(buffer, 0, kTransferBufferSize);
   received = 0;
   for (;;) {
     int room = std::min(kTransferBufferSize - 1 - received, kReceiveBlockSize);
     if (room == 0) return -1;
-    int got = Receive(s, buffer + received, room);
+    int got = stream.Receive(buffer + received, room);
     if (got <= 0) return -1;
     int searchFrom = std::max(0, received - 3);
     received += got;
@@ -247,7 +302,7 @@ int CDownloadFile::ReceiveHeader(SOCKET s, int& received) {
 // With a length, exactly that many bytes make the body: fewer is a failed fetch and anything
 // after them is not written. Without one (0 or less), the body is what came with the header and,
 // when something did, one more block.
-BOOL CDownloadFile::ReceiveBody(SOCKET s, int headerLength, int received, long long length) {
+BOOL CDownloadFile::ReceiveBody(FetchStream& stream, int headerLength, int received, long long length) {
   char* buffer = m_pTransferBuffer.get();
   const bool lengthKnown = length > 0;
   // Without a length the count starts at 0 whatever the header said: a negative one would make
@@ -260,7 +315,7 @@ BOOL CDownloadFile::ReceiveBody(SOCKET s, int headerLength, int received, long l
   };
   if (!store(buffer + headerLength, received - headerLength)) return FALSE;
   while (lengthKnown ? remaining > 0 : remaining != 0) {
-    int got = Receive(s, buffer, kReceiveBlockSize);
+    int got = stream.Receive(buffer, kReceiveBlockSize);
     if (got <= 0) break;
     if (!store(buffer, got)) return FALSE;
     if (remaining <= 0) break;

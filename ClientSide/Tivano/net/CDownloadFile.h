@@ -1,14 +1,20 @@
 #pragma once
-// One HTTP/1.0 fetch into a local file over a plain TCP socket, directly or through the proxy of
-// the user's default browser (found anew by every constructor). A fetcher lives for one fetch on
-// its caller's stack and owns its transfer buffer, its socket and its file; fetchers share
-// nothing, and the one thread that made a fetcher uses it.
+// One HTTP/1.0 fetch into a local file over a TCP socket, or over TLS for an https URL (the
+// server's certificate verified against the system's store, see FetchStream), directly or
+// through a proxy: the one of the user's default browser (found anew by every constructor), else
+// the one the environment names for the URL (http_proxy, https_proxy, no_proxy), through which
+// https goes by CONNECT. A fetcher lives for one fetch on its caller's stack and owns its
+// transfer buffer, its socket and its file; fetchers share nothing, and the one thread that made
+// a fetcher uses it.
 #include <memory>
 
 #include "platform/core/CString.h"
 #include "platform/core/Types.h"
 #include "platform/os/CFile.h"
 #include "platform/os/WinSock.h"
+
+class FetchStream;
+struct ProxyServer;
 
 class CDownloadFile {
  public:
@@ -19,6 +25,7 @@ class CDownloadFile {
   static constexpr DWORD kRetryPauseMs = 100;
   static constexpr DWORD kResponsePauseMs = 100;
   static constexpr WORD kDefaultPort = 80;
+  static constexpr WORD kDefaultTlsPort = 443;
   // Waiting for the server, per receive, send or connection attempt, unless
   // HKEY_CURRENT_USER\Software\JOV\JOVPlayer1\Settings\ReceiveTimeoutMs says otherwise (0: wait
   // for as long as the connection stays open).
@@ -37,6 +44,9 @@ class CDownloadFile {
   // written. The object comes without its leading slash, the query with its question mark.
   BOOL ParseURL(CString strURL, CString& strScheme, CString& strHost, WORD& nPort,
                 CString& strObject, CString& strQuery, BOOL bDefaultPort);
+
+  // Whether an upper-cased locator names a web server the fetcher can ask ("HTTP:" or "HTTPS:").
+  static BOOL IsWebLocator(const CString& strUpper);
 
   // Fetches the URL into the file at the local path. TRUE when the body was stored, or at once
   // when bSkipIfPresent is set and the file exists. On FALSE nothing is left at the local path.
@@ -67,9 +77,11 @@ class CDownloadFile {
   BOOL OpenLocalFile(const char* pszLocalPath);
   // Receives into the transfer buffer up to the blank line after the header: the header's
   // length, or -1; `received` counts every byte that came, the first body bytes included.
-  int ReceiveHeader(SOCKET s, int& received);
+  int ReceiveHeader(FetchStream& stream, int& received);
   // Stores the body in m_file: the bytes after the header in the buffer, then further blocks.
-  BOOL ReceiveBody(SOCKET s, int headerLength, int received, long long length);
+  BOOL ReceiveBody(FetchStream& stream, int headerLength, int received, long long length);
+  // Asks the proxy to connect the stream through to the server (CONNECT), for TLS end to end.
+  BOOL OpenTunnel(FetchStream& stream, const ProxyServer& proxy, const CString& strHost, WORD nPort);
 
   CFile m_file;
   std::unique_ptr<char[]> m_pTransferBuffer;

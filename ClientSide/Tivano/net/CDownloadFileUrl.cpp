@@ -49,6 +49,10 @@ BOOL CDownloadFile::ParseURL(CString strURL, CString& strScheme, CString& strHos
   return TRUE;
 }
 
+BOOL CDownloadFile::IsWebLocator(const CString& strUpper) {
+  return strUpper.Find("HTTP:") >= 0 || strUpper.Find("HTTPS:") >= 0;
+}
+
 BOOL CDownloadFile::GetHeaderValue(CString strKey, CString strText, CString& strValue) {
   int keyStart = strText.Find(strKey);
   if (keyStart < 0) return FALSE;

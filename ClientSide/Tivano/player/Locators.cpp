@@ -21,13 +21,14 @@ BOOL ContainsAny(const CString& text, std::initializer_list<const char*> markers
 
 BOOL IsSupportedLocator(const char* locator) {
   const CString upper = Upper(locator);
-  return ContainsAny(upper, {"HTTP:", "MSBD:", "MMS:", "IJS:", "IJL:", "IXS:", "IXL:"}) &&
+  return ContainsAny(upper, {"HTTP:", "MSBD:", "MMS:", "IJS:", "IJL:", "IXS:", "IXL:", "HTTPS:", "MMSS:",
+                               "IXSS:", "IJLS:"}) &&
          upper.Find("://") >= 0;
 }
 
 BOOL IsLiveLocator(const char* locator) {
   const CString upper = Upper(locator);
-  return ContainsAny(upper, {"IJL:", "IXL:"}) && upper.Find("://") >= 0;
+  return ContainsAny(upper, {"IJL:", "IXL:", "IJLS:"}) && upper.Find("://") >= 0;
 }
 
 int ParseDecimal(const char* text) {

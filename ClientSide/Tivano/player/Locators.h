@@ -5,9 +5,10 @@
 #include "platform/core/CString.h"
 #include "platform/core/Types.h"
 
-// A streaming scheme ("HTTP:", "MSBD:", "MMS:", "IJS:", "IJL:", "IXS:", "IXL:") and "://".
+// A streaming scheme ("HTTP:", "MSBD:", "MMS:", "IJS:", "IJL:", "IXS:", "IXL:", or a secure form
+// the rewriting of "HTTPS" makes: "HTTPS:", "MMSS:", "IXSS:", "IJLS:") and "://".
 BOOL IsSupportedLocator(const char* locator);
-// A live form ("IJL:" or "IXL:") and "://": no known duration, always repeats.
+// A live form ("IJL:", "IXL:" or the secure "IJLS:") and "://": no known duration, always repeats.
 BOOL IsLiveLocator(const char* locator);
 // The leading decimal digits as an int: no sign, stops at the first character that is not 0-9;
 // "" and null give 0. Digits beyond what an int holds wrap as the platform's int arithmetic does.

@@ -71,6 +71,12 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, PlayerO
       options.events = true;
     } else if (arg == "--ipc") {
       options.ipc = true;
+    } else if (arg == "--ipc-server") {
+      if (!value(options.ipcServer)) return CommandLineResult::Bad;
+      if (options.ipcServer.empty()) {
+        error = "--ipc-server needs a path";
+        return CommandLineResult::Bad;
+      }
     } else if (arg == "--exit-on-finished") {
       options.exitOnFinished = true;
     } else if (arg == "--param") {
@@ -127,6 +133,8 @@ const char* UsageText() {
          "  --headless            the headless presenter (wins over JOV_DISPLAY)\n"
          "  --events              print every event of the control as a JSON line on standard output\n"
          "  --ipc                 JSON-lines requests on standard input; replies and events on standard output\n"
+         "  --ipc-server PATH     the same protocol on a Unix socket at PATH (owner only; removed at exit) for\n"
+         "                        any number of clients, each with its own replies, all with the events\n"
          "  --screenshot PATH     write a PNG of the container's window when it quits\n"
          "  --quit-after SECONDS  quit after that many seconds\n"
          "  --exit-on-finished    quit when the control fires Finished\n"

@@ -30,6 +30,7 @@ struct PlayerOptions {
   bool headless = false;
   bool events = false;
   bool ipc = false;
+  std::string ipcServer;  // the path of the Unix socket to serve the protocol on; empty: none
   std::string screenshot;
   double quitAfterSeconds = -1;  // negative: never
   bool exitOnFinished = false;

@@ -117,6 +117,8 @@ LRESULT ContainerWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         Quit();
       } else if (wParam == kRequestRetryTimer && m_callbacks.retry) {
         m_callbacks.retry();
+      } else if (wParam == kOpenWaitTimer && m_callbacks.openWait) {
+        m_callbacks.openWait();
       }
       return 0;
     case WM_CLOSE:
@@ -127,6 +129,7 @@ LRESULT ContainerWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_JOV_REQUEST:
       if (m_callbacks.request) m_callbacks.request();
       return 0;
+
     default:
       return DefWindowProcA(m_window, message, wParam, lParam);
   }

@@ -1,7 +1,7 @@
 #pragma once
 // The container's top-level window, which the user can move, resize and close (the close ends the
 // run as the quit request does): the control sits in its client area and follows its size;
-// it receives the requests the standard-input thread posts (also while a modal loop of the
+// it receives the requests the reading threads post (also while a modal loop of the
 // control runs, since posted messages flow through every nested loop) and the quit timer. Made,
 // used and destroyed on the UI thread; the window posts are the only thing other threads do.
 #include <functional>
@@ -13,15 +13,18 @@
 
 namespace jovplayer {
 
-// Posted by the standard-input thread: one request line is waiting, or standard input ended.
+// Posted by the reading threads: one request is waiting, or standard input ended.
 constexpr UINT WM_JOV_REQUEST = 0x8000 + 1;
 // The container's timer that retries requests put off while input was on its way.
 constexpr UINT_PTR kRequestRetryTimer = 2;
+// The bound of the wait for an accepted open's outcome once standard input has ended.
+constexpr UINT_PTR kOpenWaitTimer = 3;
 
 struct ContainerCallbacks {
   std::function<void(const CSize&)> sized;  // the client area has a new size
   std::function<void()> request;            // WM_JOV_REQUEST
   std::function<void()> retry;              // kRequestRetryTimer
+  std::function<void()> openWait;           // kOpenWaitTimer
 };
 
 class ContainerWindow {

@@ -94,6 +94,8 @@ HRESULT HostedControl::Move(const CRect& rect) {
   return object ? object->SetObjectRects(&rect) : E_NOINTERFACE;
 }
 
+bool HostedControl::HasVerbs() const { return As<IOleObject>(m_control) != nullptr; }
+
 HRESULT HostedControl::DoVerb(LONG verb, HWND parent) {
   CComPtr<IOleObject> object = As<IOleObject>(m_control);
   return object ? object->DoVerb(verb, parent, nullptr) : E_NOINTERFACE;

@@ -33,6 +33,8 @@ class HostedControl {
   HRESULT Move(const CRect& rect);
   // Runs a verb such as OLEIVERB_PROPERTIES in the container's window.
   HRESULT DoVerb(LONG verb, HWND parent);
+  // The control runs verbs at all (it is an OLE object).
+  bool HasVerbs() const;
   // Disconnects the events and deactivates the control (its window goes).
   void Close();
 

@@ -3,10 +3,15 @@
 // events and replies in the order they happened. Any thread may write.
 #include <cstdio>
 #include <mutex>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
 namespace jovplayer {
+
+// One protocol line with its newline; invalid UTF-8 in a control's text is replaced rather
+// than ending the program.
+std::string JsonLine(const nlohmann::json& line);
 
 class LineWriter {
  public:

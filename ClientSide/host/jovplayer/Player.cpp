@@ -6,11 +6,14 @@
 #include <memory>
 #include <sstream>
 
+#include "host/jovplayer/ClientOutputs.h"
 #include "host/jovplayer/ContainerWindow.h"
 #include "host/jovplayer/HostedControl.h"
+#include "host/jovplayer/IpcServer.h"
 #include "host/jovplayer/LineWriter.h"
 #include "host/jovplayer/PageFile.h"
 #include "host/jovplayer/RequestHandler.h"
+#include "host/jovplayer/RequestQueue.h"
 #include "host/jovplayer/RequestReader.h"
 #include "platform/com/ObjBase.h"
 #include "platform/display/Presenter.h"
@@ -83,6 +86,19 @@ int RunPlayer(const PlayerOptions& options, const HostedClass& hosted, int input
   const CSize size(options.width ? options.width : page.width ? page.width : kDefaultWidth,
                    options.height ? options.height : page.height ? page.height : kDefaultHeight);
 
+  LineWriter out(output);
+  const bool printEvents = options.events || options.ipc;
+  ClientOutputs outputs(out, printEvents ? StandardEvents::Printed : StandardEvents::Kept);
+  std::unique_ptr<IpcServer> server;
+  if (!options.ipcServer.empty()) {
+    server = std::make_unique<IpcServer>(options.ipcServer, outputs);
+    std::string refused;
+    if (!server->Open(refused)) {
+      std::fprintf(stderr, "jovplayer: %s\n", refused.c_str());
+      return kExitUsage;
+    }
+  }
+
   ComScope com;
   // The UI thread makes the presenter, as a real display wants; a notice says when headless
   // stood in for what was asked.
@@ -101,20 +117,20 @@ int RunPlayer(const PlayerOptions& options, const HostedClass& hosted, int input
     return kExitNoControl;
   }
 
-  LineWriter out(output);
   ContainerWindow window;
-  const bool printEvents = options.events || options.ipc;
+  std::unique_ptr<RequestQueue> queue;
+  std::unique_ptr<RequestHandler> handler;
+  std::unique_ptr<RequestReader> reader;
   const bool quitOnFinished = options.exitOnFinished;
   const HRESULT connected = control.ConnectEvents([&](const std::string& name, const nlohmann::json& args) {
-    if (printEvents) out.Write({{"event", name}, {"args", args}});
+    outputs.Broadcast({{"event", name}, {"args", args}});
+    if (handler) handler->OnEvent(name);
     if (quitOnFinished && name == "Finished") window.Quit();
   });
-  if (FAILED(connected) && (printEvents || quitOnFinished))
+  if (FAILED(connected) && (printEvents || quitOnFinished || !options.ipcServer.empty()))
     std::fprintf(stderr, "jovplayer: the control's events cannot be connected (0x%08X)\n",
                  static_cast<unsigned>(connected));
 
-  std::unique_ptr<RequestReader> reader;
-  std::unique_ptr<RequestHandler> handler;
   ContainerCallbacks callbacks;
   callbacks.sized = [&](const CSize& client) { control.Move(CRect(0, 0, client.cx, client.cy)); };
   callbacks.request = [&] {
@@ -122,6 +138,9 @@ int RunPlayer(const PlayerOptions& options, const HostedClass& hosted, int input
   };
   callbacks.retry = [&] {
     if (handler) handler->OnRetry();
+  };
+  callbacks.openWait = [&] {
+    if (handler) handler->OnOpenWaitOver();
   };
   if (!window.Create(size, "jovplayer", callbacks)) {
     std::fprintf(stderr, "jovplayer: the container's window cannot be created\n");
@@ -132,14 +151,22 @@ int RunPlayer(const PlayerOptions& options, const HostedClass& hosted, int input
     return kExitNoControl;
   }
   if (options.quitAfterSeconds >= 0) window.QuitAfter(options.quitAfterSeconds);
+  if (options.ipc || !options.ipcServer.empty()) {
+    queue = std::make_unique<RequestQueue>(window.Handle());
+    handler = std::make_unique<RequestHandler>(control, window, outputs, [&] { return queue->Take(); });
+  }
   if (options.ipc) {
-    reader = std::make_unique<RequestReader>(input, window.Handle());
-    handler = std::make_unique<RequestHandler>(control, window, out, [&] { return reader->Take(); });
+    reader = std::make_unique<RequestReader>(input, *queue);
     // The control's posted start-up (its loaded properties applied) comes before any request.
     if (!reader->Start()) {
       std::fprintf(stderr, "jovplayer: standard input cannot be read\n");
       return kExitUsage;
     }
+  }
+  // Started last: its thread uses the queue, which an early return would take away under it.
+  if (server && !server->Start(*queue)) {
+    std::fprintf(stderr, "jovplayer: the IPC server cannot start\n");
+    return kExitUsage;
   }
 
   MSG message{};
@@ -154,7 +181,9 @@ int RunPlayer(const PlayerOptions& options, const HostedClass& hosted, int input
     else
       std::fprintf(stderr, "jovplayer: cannot write the screenshot %s\n", options.screenshot.c_str());
   }
+  // The readers go first: nothing may queue a request or write to a client while the rest goes.
   reader.reset();
+  server.reset();
   handler.reset();
   control.Close();
   window.Destroy();

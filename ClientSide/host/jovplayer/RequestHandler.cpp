@@ -1,5 +1,6 @@
 #include "host/jovplayer/RequestHandler.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "host/jovplayer/CommandLine.h"
@@ -7,7 +8,9 @@
 #include "host/jovplayer/HostMenu.h"
 #include "host/jovplayer/HostWindows.h"
 #include "host/jovplayer/JsonVariant.h"
+#include "host/jovplayer/LineAssembler.h"
 #include "platform/com/OleObject.h"
+#include "platform/core/CaseFold.h"
 #include "platform/ui/MessageApi.h"
 #include "platform/ui/Timers.h"
 #include "platform/ui/WindowApi.h"
@@ -50,14 +53,45 @@ void RequestHandler::OnRequestPosted() {
     SetTimer(m_window.Handle(), kRequestRetryTimer, kRetryMs, nullptr);
     return;
   }
-  std::optional<std::string> line = m_lines();
-  if (!line) return;
-  // The end of the requests ends the run, and every modal loop that is open with it.
-  if (line->empty()) {
-    m_window.Quit();
+  std::optional<QueuedRequest> request = m_requests();
+  if (!request) return;
+  if (request->endOfInput) {
+    EndOfInput();
+  } else if (request->tooLong) {
+    m_outputs.Send(request->client, {{"request_id", nullptr},
+                                     {"error", "a request line has more than " + std::to_string(kMaxRequestLine) +
+                                                   " bytes; it was skipped"}});
   } else {
-    Serve(*line);
+    Serve(request->client, request->line);
   }
+}
+
+void RequestHandler::EndOfInput() {
+  // The end of the requests ends the run, and every modal loop that is open with it; an
+  // accepted Open's events are let through first.
+  if (!m_openPending) {
+    m_window.Quit();
+    return;
+  }
+  m_quitWhenOpened = true;
+  SetTimer(m_window.Handle(), kOpenWaitTimer, kOpenWaitMs, nullptr);
+}
+
+void RequestHandler::OnEvent(const std::string& name) {
+  if (name == "Open" || name == "Errors") {
+    ++m_openOutcomes;
+    m_openPending = false;
+    // The quit comes from the message loop a moment later, not from inside the event: the
+    // control fires it from its open worker's last step, which would otherwise be cut short and
+    // leave the teardown waiting for the worker.
+    if (m_quitWhenOpened) SetTimer(m_window.Handle(), kOpenWaitTimer, 0, nullptr);
+  }
+  m_observer.Check();
+}
+
+void RequestHandler::OnOpenWaitOver() {
+  KillTimer(m_window.Handle(), kOpenWaitTimer);
+  m_window.Quit();
 }
 
 void RequestHandler::OnRetry() {
@@ -65,7 +99,7 @@ void RequestHandler::OnRetry() {
   for (; m_deferred > 0; --m_deferred) PostMessageA(m_window.Handle(), WM_JOV_REQUEST, 0, 0);
 }
 
-void RequestHandler::Serve(const std::string& line) {
+void RequestHandler::Serve(ClientId client, const std::string& line) {
   nlohmann::json request = nlohmann::json::parse(line, nullptr, false);
   nlohmann::json id = nullptr;
   CommandResult result;
@@ -77,18 +111,41 @@ void RequestHandler::Serve(const std::string& line) {
     if (command == request.end() || !command->is_array() || command->empty() || !(*command)[0].is_string()) {
       result = Fail("a request needs \"command\": [NAME, ARG...]");
     } else {
-      result = Run(*command);
+      result = Run(client, *command);
     }
   }
   nlohmann::json reply = {{"request_id", id}, {"error", result.error.empty() ? "success" : result.error}};
   if (result.error.empty()) reply["data"] = result.data;
-  m_out.Write(reply);
+  m_outputs.Send(client, reply);
+  if (result.afterReply) result.afterReply();
+  m_observer.Check();
 }
 
-CommandResult RequestHandler::Run(const nlohmann::json& command) {
+CommandResult RequestHandler::Run(ClientId client, const nlohmann::json& command) {
   const std::string& name = command[0].get_ref<const std::string&>();
   if (name == "host") return RunHost(command);
-  return RunMember(command);
+  if (name == "observe_property" || name == "unobserve_property") return RunObservation(client, command);
+  const bool open = plat::FoldUpper(name) == "OPEN";
+  const unsigned outcomesBefore = m_openOutcomes;
+  CommandResult result = RunMember(command);
+  // An open the control took reports its outcome by an event, later on its worker's behalf, or
+  // already while the request ran.
+  if (open && result.error.empty()) m_openPending = m_openOutcomes == outcomesBefore;
+  return result;
+}
+
+CommandResult RequestHandler::RunObservation(ClientId client, const nlohmann::json& command) {
+  const bool observe = command[0] == "observe_property";
+  if (observe ? !HasArgs(command, 1, 2) || !IsInt(command[1]) || !command[2].is_string()
+              : !HasArgs(command, 1, 1) || !IsInt(command[1]))
+    return Fail(observe ? "wrong arguments: [\"observe_property\", ID, NAME]"
+                        : "wrong arguments: [\"unobserve_property\", ID]");
+  std::string error;
+  const long long id = command[1].get<long long>();
+  const BOOL done = observe ? m_observer.Observe(client, id, command[2].get<std::string>(), error)
+                            : m_observer.Unobserve(client, id, error);
+  if (!done) return Fail(error);
+  return CommandResult{nullptr, {}};
 }
 
 CommandResult RequestHandler::RunMember(const nlohmann::json& command) {
@@ -164,9 +221,14 @@ CommandResult RequestHandler::RunHost(const nlohmann::json& command) {
   }
   if (what == "properties") {
     if (!HasArgs(command, 2, 0)) return Fail("wrong arguments: [\"host\", \"properties\"]");
-    const HRESULT hr = m_control.DoVerb(OLEIVERB_PROPERTIES, m_window.Handle());
-    if (FAILED(hr)) return Fail("the properties verb failed: HRESULT " + std::to_string(hr));
-    return CommandResult{true, {}};
+    if (!m_control.HasVerbs()) return Fail("the control has no verbs");
+    // Answered as the pages come up; the verb's own failure can only be said on standard error.
+    return CommandResult{true, {}, [this] {
+                           const HRESULT hr = m_control.DoVerb(OLEIVERB_PROPERTIES, m_window.Handle());
+                           if (FAILED(hr))
+                             std::fprintf(stderr, "jovplayer: the property pages cannot be shown (HRESULT 0x%08X)\n",
+                                          static_cast<unsigned>(hr));
+                         }};
   }
   if (what == "resize") {
     if (!HasArgs(command, 2, 2) || !IsInt(command[2]) || !IsInt(command[3]) ||

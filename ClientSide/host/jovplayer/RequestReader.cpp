@@ -5,8 +5,7 @@
 
 #include <cerrno>
 
-#include "host/jovplayer/ContainerWindow.h"
-#include "platform/ui/MessageApi.h"
+#include "host/jovplayer/LineAssembler.h"
 
 namespace jovplayer {
 
@@ -27,26 +26,10 @@ BOOL RequestReader::Start() {
   return TRUE;
 }
 
-std::optional<std::string> RequestReader::Take() {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  if (m_lines.empty()) return m_ended ? std::optional<std::string>(kEndOfInput) : std::nullopt;
-  std::string line = std::move(m_lines.front());
-  m_lines.pop_front();
-  return line;
-}
-
-void RequestReader::Queue(std::string line) {
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  if (line.find_first_not_of(" \t") == std::string::npos) return;
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_lines.push_back(std::move(line));
-  }
-  PostMessageA(m_target, WM_JOV_REQUEST, 0, 0);
-}
-
 void RequestReader::Run() {
-  std::string pending;
+  LineAssembler lines([this](std::string line, bool tooLong) {
+    m_queue.Queue(QueuedRequest{kStandardInput, std::move(line), tooLong, false});
+  });
   char buffer[4096];
   for (;;) {
     pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_stop[0], POLLIN, 0}};
@@ -58,20 +41,10 @@ void RequestReader::Run() {
     const ssize_t got = read(m_fd, buffer, sizeof buffer);
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (got <= 0) break;
-    pending.append(buffer, static_cast<size_t>(got));
-    size_t newline;
-    while ((newline = pending.find('\n')) != std::string::npos) {
-      Queue(pending.substr(0, newline));
-      pending.erase(0, newline + 1);
-    }
+    lines.Feed(buffer, static_cast<size_t>(got));
   }
-  // A last line without its newline still counts.
-  Queue(std::move(pending));
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_ended = true;
-  }
-  PostMessageA(m_target, WM_JOV_REQUEST, 0, 0);
+  lines.Finish();
+  m_queue.Queue(QueuedRequest{kStandardInput, {}, false, true});
 }
 
 }  // namespace jovplayer

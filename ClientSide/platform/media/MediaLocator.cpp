@@ -40,6 +40,10 @@ constexpr SchemeRoute kRoutes[] = {
     {"MMS", "http", SourceKind::Network},    {"MSBD", "http", SourceKind::Network},
     {"IXS", "http", SourceKind::Network},    {"IJS", "http", SourceKind::Network},
     {"IJL", "http", SourceKind::LiveStream}, {"IXL", "http", SourceKind::LiveStream},
+    // The system rewrites every "HTTP" of a locator, so an https one reaches here as MMSS, IXSS
+    // or IJLS: the same forms, served over TLS.
+    {"MMSS", "https", SourceKind::Network},  {"IXSS", "https", SourceKind::Network},
+    {"IJLS", "https", SourceKind::LiveStream},
 };
 
 const SchemeRoute* RouteFor(std::string_view scheme) {

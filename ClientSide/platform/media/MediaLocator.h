@@ -17,6 +17,8 @@ namespace plat {
 //   HTTP, HTTPS                     the URL itself
 //   MMS, MSBD, IXS, IJS             a file served over HTTP: http:// and the rest of the locator
 //   IJL, IXL                        a live stream served over HTTP (SourceKind::LiveStream)
+//   MMSS, IXSS                      a file served over HTTPS: https:// and the rest
+//   IJLS                            a live stream served over HTTPS
 HRESULT UriFromLocator(std::string_view locator, std::string& uri, SourceKind& kind);
 
 // Whether a source element GStreamer set up for `uri` may run: only HTTP(S) and local files.

@@ -1,0 +1,69 @@
+// The control opening media over https: the locator keeps the rewritten form the host reads back
+// in MediaURL (every "HTTP" rewritten, so "HTTPS" reads "IXSS"), and the clip still comes over
+// TLS from a server the control can verify; a server it cannot verify is a failed connection.
+// The test's own authority is trusted through JOV_CA_FILE.
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "control/RealMediaFixture.h"
+#include "media/TestHttpServer.h"
+#include "platform/core/CString.h"
+#include "platform/media/MediaErrors.h"
+#include "player/PlayerTypes.h"
+#include "support/TestCertificates.h"
+
+namespace {
+
+using mediatest::TestHttpServer;
+
+class HttpsMediaTest : public controltest::RealMediaHost {
+ protected:
+  void SetUp() override {
+    std::string why;
+    m_certificates = jovtest::MakeTestCertificates(why);
+    if (!m_certificates) GTEST_SKIP() << why;
+    RealMediaHost::SetUp();
+    setenv("JOV_CA_FILE", m_certificates->authority.c_str(), 1);
+    Create({{"ShowErrorPopup", CComVariant(false)}});
+  }
+  void TearDown() override { unsetenv("JOV_CA_FILE"); }
+
+  std::unique_ptr<TestHttpServer> Serve(bool trusted) {
+    const TestHttpServer::TlsIdentity identity =
+        trusted ? TestHttpServer::TlsIdentity{m_certificates->trustedCertificate, m_certificates->trustedKey}
+                : TestHttpServer::TlsIdentity{m_certificates->untrustedCertificate, m_certificates->untrustedKey};
+    auto server = std::make_unique<TestHttpServer>(&identity);
+    EXPECT_TRUE(server->Running());
+    return server;
+  }
+
+  const jovtest::TestCertificates* m_certificates = nullptr;
+};
+
+TEST_F(HttpsMediaTest, AClipOverHttpsPlaysAndReadsBackRewritten) {
+  std::unique_ptr<TestHttpServer> server = Serve(true);
+  const std::string url = server->Url("/file/colours.ogv", "https");
+  EXPECT_EQ(CallLong("Open", {CComVariant(url.c_str())}), 1);
+  EXPECT_TRUE(WaitFor("Play()")) << ::testing::PrintToString(m_seen);
+  EXPECT_TRUE(WaitForState(PLAYER_PLAYING));
+  CString rewritten(("IXSS" + url.substr(5)).c_str());
+  EXPECT_EQ(GetText("MediaURL"), std::string(static_cast<const char*>(rewritten.MakeUpper())));
+}
+
+// A clip, and a station file: its fetch fails the same verification, and the locator then goes
+// to the graph as it was, which fails it again.
+TEST_F(HttpsMediaTest, AServerWithAnUntrustedCertificateCannotBeConnectedTo) {
+  std::unique_ptr<TestHttpServer> server = Serve(false);
+  const std::string refused =
+      "Errors(" + std::to_string(static_cast<long>(VFW_E_CANNOT_CONNECT)) + ",Cannot connect to server,)";
+  for (const char* path : {"/file/colours.ogv", "/file/station.nsc"}) {
+    SCOPED_TRACE(path);
+    m_seen.clear();
+    EXPECT_EQ(CallLong("Open", {CComVariant(server->Url(path, "https").c_str())}), 1);
+    EXPECT_TRUE(WaitFor(refused)) << ::testing::PrintToString(m_seen);
+    EXPECT_THAT(m_seen, ::testing::Not(::testing::Contains("Play()")));
+  }
+}
+
+}  // namespace
