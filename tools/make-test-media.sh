@@ -15,8 +15,16 @@
 #   vbr-xing.mp3     the same frames behind a Xing header that gives their count
 #   short.mp2        1 s of a 440 Hz stereo tone, MPEG-1 Layer 2
 #   long.mp2         12 s of the same
-# Needs gst-launch-1.0 with the base plug-ins (rawvideoparse from the bad ones, twolame, lame and
-# xingmux from the good ones).
+#   Pictures that are not what they store, and the formats whose ends must come on time:
+#   anamorphic.ts    1 s of 176x144 MPEG-2 video flagged 16:9 (wide pixels) in a transport stream
+#   rotated.mp4      1 s of 160x96 H.264 whose track says to turn it a quarter clockwise
+#   subtitled.mkv    2 s of 160x120 black Theora video with a white caption "HELLO" over 0-2 s
+#   surround.wav     1 s of six channels (5.1) of a 440 Hz tone
+#   h264.mp4, hevc.mkv, vp8.webm, vp9.webm
+#                    2 s of 160x120 video at 10 frames a second in each codec, no audio
+# Needs gst-launch-1.0 with the base plug-ins (rawvideoparse, mpeg2enc, mpegtsmux and x265enc
+# from the bad ones, twolame, lame and xingmux from the good ones, x264enc from the ugly ones)
+# and python3.
 # Exits non-zero, saying why, when a file cannot be made.
 set -euo pipefail
 
@@ -100,4 +108,44 @@ gst-launch-1.0 -q filesrc location="$out/vbr.mp3" ! mpegaudioparse ! xingmux \
 for length in short:10 long:120; do
   # shellcheck disable=SC2046
   gst-launch-1.0 -q $(tone "${length#*:}") ! twolamemp2enc ! filesink location="$out/${length%%:*}.mp2"
+done
+
+gst-launch-1.0 -q \
+  videotestsrc num-buffers=25 \
+    ! video/x-raw,format=I420,width=176,height=144,framerate=25/1,pixel-aspect-ratio=16/11 \
+    ! mpeg2enc aspect=3 ! mpegvideoparse ! mpegtsmux ! filesink location="$out/anamorphic.ts"
+
+# The muxer writes no orientation of its own, so the track header's matrix is set to a quarter
+# turn clockwise afterwards, as a phone writes it.
+gst-launch-1.0 -q \
+  videotestsrc num-buffers=10 ! video/x-raw,width=160,height=96,framerate=10/1 \
+    ! x264enc ! mp4mux ! filesink location="$out/rotated.mp4"
+python3 - "$out/rotated.mp4" <<'PY'
+import struct, sys
+path = sys.argv[1]
+data = bytearray(open(path, "rb").read())
+at = data.find(b"tkhd")
+assert at > 0 and data[at + 4] == 0, "no version-0 track header"
+data[at + 44:at + 80] = struct.pack(">9I", 0, 0x10000, 0, 0xFFFF0000, 0, 0, 0, 0, 0x40000000)
+open(path, "wb").write(data)
+PY
+
+printf '1\n00:00:00,000 --> 00:00:02,000\nHELLO\n\n' > "$work/caption.srt"
+gst-launch-1.0 -q \
+  matroskamux name=mux ! filesink location="$out/subtitled.mkv" \
+  videotestsrc pattern=black num-buffers=20 ! video/x-raw,width=$width,height=$height,framerate=$fps/1 \
+    ! theoraenc ! queue ! mux. \
+  filesrc location="$work/caption.srt" ! subparse ! text/x-raw,format=utf8 ! queue ! mux.
+
+gst-launch-1.0 -q \
+  audiotestsrc wave=sine freq=440 samplesperbuffer=$samples num-buffers=10 \
+    ! audio/x-raw,format=S16LE,rate=44100,channels=6,channel-mask=\(bitmask\)0x3f ! wavenc \
+    ! filesink location="$out/surround.wav"
+
+for codec in "h264.mp4:x264enc:h264parse ! mp4mux" "hevc.mkv:x265enc speed-preset=ultrafast:h265parse ! matroskamux" \
+             "vp8.webm:vp8enc deadline=1:webmmux" "vp9.webm:vp9enc deadline=1 cpu-used=8:webmmux"; do
+  IFS=: read -r name encoder muxer <<< "$codec"
+  # shellcheck disable=SC2086
+  gst-launch-1.0 -q videotestsrc num-buffers=20 ! video/x-raw,width=$width,height=$height,framerate=$fps/1 \
+    ! $encoder ! $muxer ! filesink location="$out/$name"
 done

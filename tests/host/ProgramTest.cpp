@@ -21,6 +21,7 @@
 #include "host/ContainerChild.h"
 #include "media/TestHttpServer.h"
 #include "host/ProgramRun.h"
+#include "host/jovplayer/CommandLine.h"
 #include "media/TestMedia.h"
 #include "support/TestSandbox.h"
 
@@ -202,6 +203,49 @@ TEST_F(ProgramTest, AClipPlaysToTheEndWithItsEventsAndASnapshot) {
   const std::vector<std::string> expected = {"Opening", "Open", "Play", "Stop", "Finished"};
   EXPECT_EQ(names, expected) << result.out;
   EXPECT_EQ(ReadFile(jovtest::SandboxDir() + "/shot.png").substr(1, 3), "PNG");
+}
+
+// What a user pastes from a file manager plays as the file it names; a file of another machine,
+// or a medium whose decoder is not installed, is refused with an error the host hears.
+TEST_F(ProgramTest, PastedFileLocatorsPlayAndRefusalsAreHeard) {
+  const std::string& media = MediaDir();
+  ASSERT_FALSE(media.empty());
+  const std::string spaced = jovtest::SandboxDir() + "/a b.ogv";
+  std::filesystem::copy_file(media + "/colours.ogv", spaced, std::filesystem::copy_options::overwrite_existing);
+  struct Row {
+    std::string locator;
+    std::string environment;
+    const char* detail;  // in the Errors event's details; null: the clip opens and plays
+  };
+  const Row rows[] = {
+      {"file://" + jovtest::SandboxDir() + "/a%20b.ogv", "", nullptr},
+      {"FILE://localhost" + jovtest::SandboxDir() + "/A%20B.OGV", "", nullptr},
+      {"file://elsewhere/share/a.ogv", "", ""},
+      // The registry of that run has no Theora decoder, as a machine without its package.
+      {media + "/colours.ogv", "GST_PLUGIN_FEATURE_RANK=theoradec:NONE,avdec_theora:NONE", "Theora"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.locator);
+    const Result result = Start({"--headless", "--events", "--quit-after", "2", "--param", "ShowErrorPopup=0",
+                                 row.locator},
+                                "", "JOV_AUDIO_SINK=fakesink " + row.environment);
+    // A run without requests says a failed medium in its exit status.
+    ASSERT_EQ(result.status, row.detail ? jovplayer::kExitMediumFailed : jovplayer::kExitOk) << result.err;
+    const json* errors = nullptr;
+    bool playing = false;
+    for (const json& line : result.lines) {
+      if (IsEvent(line, "Errors") && !errors) errors = &line;
+      playing = playing || IsEvent(line, "Play");
+    }
+    if (!row.detail) {
+      EXPECT_TRUE(playing) << result.out;
+      EXPECT_FALSE(errors) << result.out;
+      continue;
+    }
+    ASSERT_TRUE(errors) << result.out;
+    EXPECT_NE((*errors)["args"][2].get<std::string>().find(row.detail), std::string::npos) << result.out;
+    EXPECT_FALSE(playing);
+  }
 }
 
 TEST_F(ProgramTest, AnHttpStreamingFileIsStoredWithItsSchemeReplaced) {

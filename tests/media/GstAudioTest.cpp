@@ -3,7 +3,10 @@
 // media without audio or without MPEG audio, and playing on when no audio output opens.
 #include <gmock/gmock.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -36,7 +39,11 @@ class GstAudioTest : public coretest::WatchedTest {
   // A graph whose audio is recorded into a fresh file, with the medium rendered.
   void Render(const char* medium, bool clocked) {
     m_recording = jovtest::SandboxDir() + "/recording-" + std::to_string(++m_recordings) + ".raw";
-    setenv("JOV_AUDIO_SINK", mediatest::RecordingSinkDescription(m_recording, clocked).c_str(), 1);
+    RenderInto(medium, mediatest::RecordingSinkDescription(m_recording, clocked));
+  }
+
+  void RenderInto(const char* medium, const std::string& sink) {
+    setenv("JOV_AUDIO_SINK", sink.c_str(), 1);
     m_graph.Release();
     ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
                                reinterpret_cast<void**>(&m_graph)),
@@ -192,6 +199,48 @@ TEST_F(GstAudioTest, OnlyMpegAudioHasTheMpegDecoderAndOnlyAudioTakesTheAudioCall
                              reinterpret_cast<void**>(&unrendered)),
             S_OK);
   EXPECT_EQ(unrendered->put_Volume(0), E_NOTIMPL);
+}
+
+// The output takes every channel the medium has: nothing is mixed down before it. The balance
+// fades every channel of the quieter side and leaves the centre and the bass as they are.
+TEST_F(GstAudioTest, SurroundKeepsItsChannelsAndTheBalanceFadesAWholeSide) {
+  constexpr int kChannels = 6;  // front left, front right, centre, bass, rear left, rear right
+  struct Case {
+    LONG balance;
+    bool heard[kChannels];
+  };
+  const Case cases[] = {{0, {true, true, true, true, true, true}},
+                        {-10000, {true, false, true, true, true, false}},
+                        {10000, {false, true, true, true, false, true}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.balance);
+    m_recording = jovtest::SandboxDir() + "/recording-" + std::to_string(++m_recordings) + ".raw";
+    // Any channel count at 16 bits: the file's size tells how many reached the sink.
+    RenderInto("surround.wav", "audioconvert ! audio/x-raw,format=S16LE,rate=44100,layout=interleaved ! "
+                               "filesink sync=false location=" + m_recording);
+    ASSERT_EQ(m_audio->put_Balance(c.balance), S_OK);
+    PlayToEnd();
+    const std::vector<unsigned char> bytes = mediatest::ReadFileBytes(m_recording);
+    const size_t frames = bytes.size() / (2 * kChannels);
+    EXPECT_NEAR(static_cast<double>(frames) / RecordedAudio::kRate, 1.0, 0.05) << bytes.size() << " bytes";
+    ASSERT_GT(frames, 0u);
+    // The frames that had passed before the balance was set, while the medium prerolled, are
+    // left out, as the levels of the tests above leave them out.
+    const size_t first = frames * 3 / 10, last = frames * 9 / 10;
+    for (int channel = 0; channel < kChannels; ++channel) {
+      double sum = 0;
+      for (size_t frame = first; frame < last; ++frame) {
+        int16_t sample = 0;
+        std::memcpy(&sample, bytes.data() + (frame * kChannels + channel) * 2, 2);
+        sum += (sample / 32768.0) * (sample / 32768.0);
+      }
+      const double level = std::sqrt(sum / static_cast<double>(last - first));
+      if (c.heard[channel])
+        EXPECT_GT(level, 0.1) << "channel " << channel;
+      else
+        EXPECT_LT(level, 0.001) << "channel " << channel;
+    }
+  }
 }
 
 std::vector<std::string> g_traced;

@@ -7,8 +7,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <gst/gst.h>
+
 #include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "core/CoreTestSupport.h"
 #include "media/CountedSink.h"
@@ -180,6 +184,63 @@ TEST_F(GstGraphTest, FailedOpensAnswerTheirOwnResults) {
   // Nor can a graph that rendered nothing tell a duration.
   REFTIME duration = 0;
   EXPECT_TRUE(FAILED(m_position->get_Duration(&duration)));
+}
+
+// Takes every decoder of a kind out of the registry's choice for as long as it lives, as a
+// machine without that decoder's package would be. Playbin keeps its list of candidates until
+// the registry changes, so each demoted feature is taken out and put back in.
+class DemotedDecoders {
+ public:
+  explicit DemotedDecoders(const char* caps) {
+    GstCaps* wanted = gst_caps_from_string(caps);
+    GList* decoders = gst_element_factory_list_get_elements(GST_ELEMENT_FACTORY_TYPE_DECODER, GST_RANK_NONE);
+    GList* taking = gst_element_factory_list_filter(decoders, wanted, GST_PAD_SINK, FALSE);
+    for (GList* item = taking; item; item = item->next) {
+      auto* feature = GST_PLUGIN_FEATURE(item->data);
+      m_demoted.push_back({GST_PLUGIN_FEATURE(gst_object_ref(feature)), gst_plugin_feature_get_rank(feature)});
+      Rank(feature, GST_RANK_NONE);
+    }
+    gst_plugin_feature_list_free(taking);
+    gst_plugin_feature_list_free(decoders);
+    gst_caps_unref(wanted);
+  }
+  ~DemotedDecoders() {
+    for (const auto& [feature, rank] : m_demoted) {
+      Rank(feature, rank);
+      gst_object_unref(feature);
+    }
+  }
+  DemotedDecoders(const DemotedDecoders&) = delete;
+  DemotedDecoders& operator=(const DemotedDecoders&) = delete;
+
+  size_t Count() const { return m_demoted.size(); }
+
+ private:
+  static void Rank(GstPluginFeature* feature, guint rank) {
+    GstRegistry* registry = gst_registry_get();
+    gst_object_ref(feature);
+    gst_registry_remove_feature(registry, feature);
+    gst_plugin_feature_set_rank(feature, rank);
+    gst_registry_add_feature(registry, feature);
+    gst_object_unref(feature);
+  }
+
+  std::vector<std::pair<GstPluginFeature*, guint>> m_demoted;
+};
+
+// A medium whose video no installed element decodes must not open as its sound alone.
+TEST_F(GstGraphTest, AStreamWithoutItsDecoderFailsTheOpenNamingTheDecoder) {
+  DemotedDecoders noTheora("video/x-theora");
+  ASSERT_GT(noTheora.Count(), 0u);
+  EXPECT_EQ(m_graph->RenderFile(Media("colours.ogv").c_str(), nullptr), VFW_E_UNSUPPORTED_STREAM);
+  CComPtr<IMediaErrorDetail> words;
+  ASSERT_EQ(m_graph.QueryInterface(&words), S_OK);
+  BSTR text = nullptr;
+  ASSERT_EQ(words->get_ErrorDetail(&text), S_OK);
+  ASSERT_NE(text, nullptr);
+  EXPECT_THAT(std::string(text), testing::HasSubstr("Theora"));
+  SysFreeString(text);
+  EXPECT_EQ(m_control->Run(), VFW_E_WRONG_STATE);
 }
 
 TEST_F(GstGraphTest, AServerThatNeverAnswersTimesOut) {

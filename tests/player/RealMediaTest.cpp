@@ -208,6 +208,26 @@ TEST_F(RealMediaTest, MpegAudioFilesOpenWithTheirLength) {
   }
 }
 
+// Each codec's clip ends when its last frame is due: the completion reaches the engine within
+// the control's one-second tick of the clip's length, never some multiple of it. The bound is
+// the behaviour (a finish that comes ticks late is a fault), not a measure of speed.
+TEST_F(RealMediaTest, EveryCodecsClipEndsOnTime) {
+  for (const char* name : {"h264.mp4", "hevc.mkv", "vp8.webm", "vp9.webm"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(OpenOnWorker(Media(name)));
+    EXPECT_NEAR(m_player->GetDuration(), 2.0, 0.15);
+    EXPECT_EQ(m_player->GetVideoSize(), CSize(160, 120));
+    const uint64_t started = plat::NowMs();
+    ASSERT_TRUE(m_player->Play());
+    PumpUntilAtEnd();
+    const double seconds = static_cast<double>(plat::NowMs() - started) / 1000;
+    EXPECT_GT(seconds, m_player->GetDuration() - 0.2) << "played, not skipped to the end";
+    EXPECT_LT(seconds, m_player->GetDuration() + 1.0);
+    EXPECT_DOUBLE_EQ(m_player->GetPosition(), m_player->GetDuration()) << "the time shown stops at the end";
+    EXPECT_TRUE(m_player->CloseMedia());
+  }
+}
+
 TEST_F(RealMediaTest, RefusedMediaAreReportedByTheGraphsResult) {
   struct Row {
     const char* name;

@@ -185,6 +185,17 @@ TEST_F(TransportTest, ThePositionIsReadThroughTheGraphUnit) {
   EXPECT_EQ(m_player->GetPosition(), 0);
 }
 
+// A stream that runs past the length its container gives never shows a time beyond the end.
+TEST_F(TransportTest, ThePositionNeverPassesTheDuration) {
+  Open("C:\\MEDIA\\CLIP.MPG", 5);
+  for (double reported : {4.5, 5.0, 6.2}) {
+    GraphAnswer at;
+    at.time = reported;
+    m_script->Queue(GraphCall::get_CurrentPosition, at);
+    EXPECT_DOUBLE_EQ(m_player->GetPosition(), reported < 5 ? reported : 5.0) << reported;
+  }
+}
+
 TEST_F(TransportTest, TheEndOfTheMediumRepeatsOrFinishes) {
   OpenPlaying();
   m_player->HandleEndOfMedia();

@@ -15,9 +15,12 @@ const char kHelpPath[] = "/clntocx/Playerhelp.asp";
 LRESULT CTivanoCtrl::OnPopupError(WPARAM wParam, LPARAM lParam) {
   const long code = static_cast<long>(wParam);
   const CString text = m_pPlayer ? m_pPlayer->GetErrorText() : CString("Error");
+  // What the graph says beyond its result (the element a medium needs, say) is a detail line.
+  const CString detail = m_pPlayer ? m_pPlayer->GetErrorDetail() : CString();
   if (m_errorDlg.IsShown()) {
     // The open dialog keeps the first error's code and message and gathers the new text.
     m_error.AddDetail(text, FALSE);
+    if (!detail.IsEmpty()) m_error.AddDetail(detail, FALSE);
     m_errorDlg.RefreshFromError();
     FireEvent(EVENTID_ERRORS, EVENT_PARAM(VTS_I4 VTS_BSTR VTS_BSTR), code, static_cast<LPCSTR>(m_error.GetText()),
               static_cast<LPCSTR>(m_error.GetDetails()));
@@ -28,11 +31,18 @@ LRESULT CTivanoCtrl::OnPopupError(WPARAM wParam, LPARAM lParam) {
     if (!message.LoadString(IDS_NETWORK_ERROR)) message = "Operation Failed";
     m_error.Set(code, message);
     m_error.AddDetail(text, FALSE);
+    CString details = text;
+    if (!detail.IsEmpty()) {
+      m_error.AddDetail(detail, FALSE);
+      details += "\r\n" + detail;
+    }
     FireEvent(EVENTID_ERRORS, EVENT_PARAM(VTS_I4 VTS_BSTR VTS_BSTR), code, static_cast<LPCSTR>(message),
-              static_cast<LPCSTR>(text));
+              static_cast<LPCSTR>(details));
   } else {
-    FireEvent(EVENTID_ERRORS, EVENT_PARAM(VTS_I4 VTS_BSTR VTS_BSTR), code, static_cast<LPCSTR>(text), "");
+    FireEvent(EVENTID_ERRORS, EVENT_PARAM(VTS_I4 VTS_BSTR VTS_BSTR), code, static_cast<LPCSTR>(text),
+              static_cast<LPCSTR>(detail));
     m_error.Set(code, text);
+    if (!detail.IsEmpty()) m_error.AddDetail(detail, FALSE);
   }
   if (m_bShowErrorPopup) {
     m_errorDlg.SetCompanyName(m_strCompanyName);

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "control/CTivanoCtrl.h"
+#include "control/FileLocator.h"
 #include "net/CBackgroundDownload.h"
 #include "net/WriteTrace.h"
 #include "platform/core/CancelToken.h"
@@ -61,6 +62,8 @@ CString CTivanoCtrl::BuildLocator(LPCSTR pszName) { return BuildLocator(pszName,
 
 CString CTivanoCtrl::BuildLocator(LPCSTR pszName, CString* pOriginal) {
   CString original(pszName ? pszName : "");
+  // A pasted file:// locator is the local path it names, from here on.
+  LocalPathFromFileLocator(pszName, original);
   CString locator = original;
   locator.MakeUpper();
   auto rewrite = [&](const char* scheme) {

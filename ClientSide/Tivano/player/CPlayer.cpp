@@ -55,6 +55,8 @@ void CPlayer::ReportError(HRESULT hr, LONG lDetail) {
     case 0x00040267u: nId = IDS_ERR_CANNOT_CREATE_STREAM; break;
     case 0x80040243u: nId = IDS_ERR_SEEK_POSITION; break;
     case 0x8004022Eu: nId = IDS_ERR_TIMED_OUT; break;
+    // A stream that no installed element decodes: the details name the element.
+    case 0x80040265u: nId = IDS_ERR_NOT_SUPPORTED; break;
     default: break;
   }
   // A detail above 1 is the server's own error number, which says more than the HRESULT does.

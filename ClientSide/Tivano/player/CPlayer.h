@@ -29,6 +29,9 @@ class CPlayer : public CWnd {
   UINT MapServerError(LONG lDetail);
   void NotifyParent(int nCode, LONG lValue);
   CString GetErrorText() const { return m_strError; }
+  // While PN_ERROR of a failed open is handled: the graph's words on what failed (the element
+  // it lacks, say), else empty.
+  CString GetErrorDetail() const { return m_strErrorDetail; }
   LONG GetErrorCode() const { return m_lError; }
   int GetState() const { return m_nState; }
   BOOL IsOpen() const { return m_nState != PLAYER_NONE; }
@@ -131,6 +134,7 @@ class CPlayer : public CWnd {
   std::shared_ptr<plat::OpenContext> CurrentOpen();
   static LRESULT RunStage(const plat::OpenContext& context);
   static LONG ServerErrorOf(const CComPtr<IGraphBuilder>& pGraph);
+  static CString ErrorDetailOf(const CComPtr<IGraphBuilder>& pGraph);
   BOOL OnOpenStep(WPARAM contextId);
   BOOL FinishOpen(const plat::OpenStep& step);
   // The height kept free below the video for the control bar.
@@ -157,6 +161,7 @@ class CPlayer : public CWnd {
   double m_dSelStart = 0;
   double m_dSelEnd = -1;
   CString m_strError;
+  CString m_strErrorDetail;  // set only while a failed open's PN_ERROR is sent
   LONG m_lError = 0;
   int m_nHeldState = 0;
   BOOL m_bAnimation = FALSE;

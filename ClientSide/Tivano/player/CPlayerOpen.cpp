@@ -64,6 +64,15 @@ LONG CPlayer::ServerErrorOf(const CComPtr<IGraphBuilder>& pGraph) {
   return lDetail;
 }
 
+CString CPlayer::ErrorDetailOf(const CComPtr<IGraphBuilder>& pGraph) {
+  CComPtr<IMediaErrorDetail> words;
+  BSTR text = nullptr;
+  if (FAILED(pGraph.QueryInterface(&words)) || FAILED(words->get_ErrorDetail(&text))) return CString();
+  const CString detail(text ? text : "");
+  SysFreeString(text);
+  return detail;
+}
+
 BOOL CPlayer::OpenMedia(const char* pszLocator) {
   // From here on the worker uses only the context and its own stack: the engine may be gone by
   // the time a cancelled open comes back from the graph.
@@ -79,8 +88,10 @@ BOOL CPlayer::OpenMedia(const char* pszLocator) {
   CComPtr<IMediaPosition> position;
   if (SUCCEEDED(hr))
     hr = context->graph.QueryInterface(&position);
-  else
+  else {
     step.detail = ServerErrorOf(context->graph);
+    step.detailText = ErrorDetailOf(context->graph);
+  }
   if (FAILED(hr)) {
     step.stage = plat::OpenStage::Failed;
     step.hr = hr;
@@ -109,7 +120,10 @@ BOOL CPlayer::OnOpenStep(WPARAM contextId) {
       WriteTrace(CString("Opening : ") + step.locator);
       return TRUE;
     case plat::OpenStage::Failed:
+      // The control reads the details while it handles the error; they belong to this one.
+      m_strErrorDetail = step.detailText;
       ReportError(step.hr, step.detail);
+      m_strErrorDetail.Empty();
       return FALSE;
     case plat::OpenStage::Rendered:
       return FinishOpen(step);

@@ -108,7 +108,10 @@ double CPlayer::GetPosition() {
   CComPtr<IMediaPosition> position = GraphInterface<IMediaPosition>();
   REFTIME time = 0;
   if (!position || FAILED(position->get_CurrentPosition(&time))) return 0;
-  return plat::ThroughRefTime(time);
+  // A stream whose last frames run past the length its container gives (or whose length is an
+  // estimate) would show a time beyond the end and place the thumb off the bar.
+  const double dPosition = plat::ThroughRefTime(time);
+  return dPosition > m_dDuration ? m_dDuration : dPosition;
 }
 
 BOOL CPlayer::IsOutOfSeekRange(double dSeconds) const {

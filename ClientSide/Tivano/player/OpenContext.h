@@ -23,6 +23,7 @@ struct OpenStep {
   CString locator;
   HRESULT hr = 0;             // Failed
   LONG detail = 0;            // Failed: the server's reason for a refused render, else 0
+  CString detailText;         // Failed: the graph's words on what failed, else empty
   BOOL durationRead = FALSE;  // Rendered: whether get_Duration answered
   REFTIME duration = 0;       // Rendered: its answer
 };

@@ -14,6 +14,16 @@ std::shared_ptr<const DecodedFrame> DecodedFrame::FromSample(GstSample* sample) 
   return frame;
 }
 
+CSize DecodedFrame::DisplaySize() const {
+  const CSize stored = Size();
+  const gint64 parN = GST_VIDEO_INFO_PAR_N(&m_info);
+  const gint64 parD = GST_VIDEO_INFO_PAR_D(&m_info);
+  // Caps without a pixel shape (0/1 or 1/0 says "unknown") are taken as square pixels.
+  if (parN <= 0 || parD <= 0 || parN == parD) return stored;
+  const gint64 width = (static_cast<gint64>(stored.cx) * parN + parD / 2) / parD;
+  return CSize(static_cast<int>(width > 0 && width <= G_MAXINT ? width : stored.cx), stored.cy);
+}
+
 DecodedFrame::~DecodedFrame() {
   if (m_mapped) gst_video_frame_unmap(&m_frame);
   gst_sample_unref(m_sample);

@@ -19,7 +19,11 @@ class DecodedFrame {
   DecodedFrame(const DecodedFrame&) = delete;
   DecodedFrame& operator=(const DecodedFrame&) = delete;
 
+  // The stored pixels.
   CSize Size() const { return CSize(GST_VIDEO_INFO_WIDTH(&m_info), GST_VIDEO_INFO_HEIGHT(&m_info)); }
+  // The shape the picture is meant to be seen in: the stored size with its pixels made square
+  // (an anamorphic 720x576 of 16:9 shows as 1024x576). The height stays, the width follows.
+  CSize DisplaySize() const;
   const GstVideoInfo& Info() const { return m_info; }
   // Mapped for reading; GStreamer's converter takes it as its source.
   GstVideoFrame* Mapped() const { return &m_frame; }

@@ -3,6 +3,7 @@
 // interfaces, the MPEG audio decoder's, the event codes and the graph's results.
 #include "platform/media/GraphBuilder.h"
 #include "platform/media/MediaControl.h"
+#include "platform/media/MediaErrorDetail.h"
 #include "platform/media/MediaErrors.h"
 #include "platform/media/MediaEvents.h"
 #include "platform/media/MediaServerError.h"

@@ -1,6 +1,9 @@
 #include "platform/media/GstAudioOutput.h"
 
+#include <gst/audio/audio.h>
+
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -15,8 +18,12 @@ namespace plat {
 
 namespace {
 
-// The selector works on interleaved stereo floats, whatever the decoder gave.
-constexpr const char* kSelectorCaps = "audio/x-raw,format=F32LE,layout=interleaved,channels=2";
+// The selector and the balance work on interleaved floats. Mono becomes stereo, so the balance
+// can play it on one side; every other layout keeps its channels (5.1 stays 5.1 up to the
+// output, which mixes it down only when its device cannot take it).
+constexpr const char* kSelectorCaps =
+    "audio/x-raw,format=F32LE,layout=interleaved,channels=2;"
+    "audio/x-raw,format=F32LE,layout=interleaved,channels=[3,64]";
 
 constexpr const char* kNoOutputTrace = "No audio output could be opened: playing on without sound";
 
@@ -106,36 +113,116 @@ bool IsMpegAudioDecoder(GstElementFactory* factory) {
   return found;
 }
 
-// Plays one program of a two-program stream on both speakers, or both programs mixed. The
-// samples are copied out and back by GStreamer itself: the decoder filled the buffer on another
-// thread and handed it over through GLib's locks, an order only GStreamer's own copies can be
-// trusted to keep under every build.
-void SelectPrograms(GstBuffer* buffer, ULONG mode) {
-  std::vector<float> samples(gst_buffer_get_size(buffer) / sizeof(float));
-  const size_t bytes = samples.size() * sizeof(float);
-  if (gst_buffer_extract(buffer, 0, samples.data(), bytes) != bytes) return;
-  for (size_t i = 0; i + 1 < samples.size(); i += 2) {
-    float& left = samples[i];
-    float& right = samples[i + 1];
-    if (mode == AM_MPEG_AUDIO_DUAL_LEFT)
-      right = left;
-    else if (mode == AM_MPEG_AUDIO_DUAL_RIGHT)
-      left = right;
-    else
-      left = right = (left + right) / 2;
+bool IsLeftPosition(GstAudioChannelPosition position) {
+  switch (position) {
+    case GST_AUDIO_CHANNEL_POSITION_FRONT_LEFT:
+    case GST_AUDIO_CHANNEL_POSITION_REAR_LEFT:
+    case GST_AUDIO_CHANNEL_POSITION_SIDE_LEFT:
+    case GST_AUDIO_CHANNEL_POSITION_FRONT_LEFT_OF_CENTER:
+    case GST_AUDIO_CHANNEL_POSITION_TOP_FRONT_LEFT:
+    case GST_AUDIO_CHANNEL_POSITION_TOP_REAR_LEFT:
+    case GST_AUDIO_CHANNEL_POSITION_TOP_SIDE_LEFT:
+    case GST_AUDIO_CHANNEL_POSITION_WIDE_LEFT:
+    case GST_AUDIO_CHANNEL_POSITION_SURROUND_LEFT:
+    case GST_AUDIO_CHANNEL_POSITION_BOTTOM_FRONT_LEFT:
+      return true;
+    default:
+      return false;
   }
-  gst_buffer_fill(buffer, 0, samples.data(), bytes);
+}
+
+bool IsRightPosition(GstAudioChannelPosition position) {
+  switch (position) {
+    case GST_AUDIO_CHANNEL_POSITION_FRONT_RIGHT:
+    case GST_AUDIO_CHANNEL_POSITION_REAR_RIGHT:
+    case GST_AUDIO_CHANNEL_POSITION_SIDE_RIGHT:
+    case GST_AUDIO_CHANNEL_POSITION_FRONT_RIGHT_OF_CENTER:
+    case GST_AUDIO_CHANNEL_POSITION_TOP_FRONT_RIGHT:
+    case GST_AUDIO_CHANNEL_POSITION_TOP_REAR_RIGHT:
+    case GST_AUDIO_CHANNEL_POSITION_TOP_SIDE_RIGHT:
+    case GST_AUDIO_CHANNEL_POSITION_WIDE_RIGHT:
+    case GST_AUDIO_CHANNEL_POSITION_SURROUND_RIGHT:
+    case GST_AUDIO_CHANNEL_POSITION_BOTTOM_FRONT_RIGHT:
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace
 
+// What the streaming threads read and write, all atomics: the settings the graph's calls make
+// and the layout of the stream now playing.
 struct GstAudioOutput::Stream {
   std::atomic<ULONG> dualMode{AM_MPEG_AUDIO_DUAL_MERGE};
   // The stream now playing carries two mono programs (its channel mode is dual channel).
   std::atomic<bool> dualChannel{false};
   std::atomic<bool> hasAudio{false};
   std::atomic<bool> mpegDecoder{false};
+  // The balance's gain on each side; the louder side stays at 1.
+  std::atomic<float> leftGain{1};
+  std::atomic<float> rightGain{1};
+  // The stream's layout: its channel count and which channels (bit i: channel i) are on each
+  // side. A centre or low-frequency channel is on neither and keeps its level.
+  std::atomic<int> channels{2};
+  std::atomic<uint64_t> leftChannels{1};
+  std::atomic<uint64_t> rightChannels{2};
+
+  void TakeLayout(GstCaps* caps);
+  void Process(GstBuffer* buffer);
 };
+
+void GstAudioOutput::Stream::TakeLayout(GstCaps* caps) {
+  GstAudioInfo info;
+  if (!caps || !gst_audio_info_from_caps(&info, caps)) return;
+  const int count = GST_AUDIO_INFO_CHANNELS(&info);
+  uint64_t left = 0, right = 0;
+  // Two channels without positions are left and right.
+  const bool unpositioned = GST_AUDIO_INFO_IS_UNPOSITIONED(&info);
+  for (int i = 0; i < count && i < 64; ++i) {
+    const GstAudioChannelPosition position = GST_AUDIO_INFO_POSITION(&info, i);
+    if ((unpositioned && count == 2 && i == 0) || IsLeftPosition(position)) left |= uint64_t{1} << i;
+    if ((unpositioned && count == 2 && i == 1) || IsRightPosition(position)) right |= uint64_t{1} << i;
+  }
+  channels = count;
+  leftChannels = left;
+  rightChannels = right;
+}
+
+// Plays one program of a two-program stream on both speakers, or both programs mixed, and
+// attenuates the quieter side of the balance. The samples are copied out and back by GStreamer
+// itself: the decoder filled the buffer on another thread and handed it over through GLib's
+// locks, an order only GStreamer's own copies can be trusted to keep under every build.
+void GstAudioOutput::Stream::Process(GstBuffer* buffer) {
+  const int count = channels;
+  const bool select = dualChannel && count == 2;
+  const float leftLevel = leftGain, rightLevel = rightGain;
+  if (count <= 0 || (!select && leftLevel == 1 && rightLevel == 1)) return;
+  std::vector<float> samples(gst_buffer_get_size(buffer) / sizeof(float));
+  const size_t bytes = samples.size() * sizeof(float);
+  if (gst_buffer_extract(buffer, 0, samples.data(), bytes) != bytes) return;
+  const ULONG mode = dualMode;
+  const uint64_t left = leftChannels, right = rightChannels;
+  const auto frameSize = static_cast<size_t>(count);
+  for (size_t frame = 0; frame + frameSize <= samples.size(); frame += frameSize) {
+    if (select) {
+      float& first = samples[frame];
+      float& second = samples[frame + 1];
+      if (mode == AM_MPEG_AUDIO_DUAL_LEFT)
+        second = first;
+      else if (mode == AM_MPEG_AUDIO_DUAL_RIGHT)
+        first = second;
+      else
+        first = second = (first + second) / 2;
+    }
+    for (size_t i = 0; i < frameSize && i < 64; ++i) {
+      if (left & (uint64_t{1} << i)) samples[frame + i] *= leftLevel;
+      if (right & (uint64_t{1} << i)) samples[frame + i] *= rightLevel;
+    }
+  }
+  gst_buffer_fill(buffer, 0, samples.data(), bytes);
+}
+
 
 gpointer GstAudioOutput::NewStreamReference(const std::shared_ptr<Stream>& stream) {
   auto* reference = new std::shared_ptr<Stream>(stream);
@@ -151,8 +238,7 @@ void GstAudioOutput::DeleteStreamReference(gpointer reference) {
 std::unique_ptr<GstAudioOutput> GstAudioOutput::Create() {
   GstElementPtr sink = MakeSink();
   if (!sink) return nullptr;
-  const char* names[] = {"audioconvert", "capsfilter",   "audiopanorama",
-                         "volume",       "audioconvert", "audioresample"};
+  const char* names[] = {"audioconvert", "capsfilter", "volume", "audioconvert", "audioresample"};
   GstElement* chain[std::size(names)] = {};
   bool complete = true;
   for (size_t i = 0; i < std::size(names); ++i)
@@ -166,9 +252,6 @@ std::unique_ptr<GstAudioOutput> GstAudioOutput::Create() {
   GstCaps* caps = gst_caps_from_string(kSelectorCaps);
   g_object_set(chain[1], "caps", caps, nullptr);
   gst_caps_unref(caps);
-  // The simple method leaves the louder side as it is and fades the other, so the far ends of
-  // the balance play one channel alone.
-  gst_util_set_object_arg(G_OBJECT(chain[2]), "method", "simple");
   for (GstElement* element : chain) gst_bin_add(GST_BIN(bin.get()), element);
   // The sink is no longer floating, so the bin takes a reference of its own; one more from us
   // would outlive the bin and keep the sink, its pad and the bin's bus for the rest of the run.
@@ -183,7 +266,7 @@ std::unique_ptr<GstAudioOutput> GstAudioOutput::Create() {
   if (!linked || !ghosted) return nullptr;
 
   std::unique_ptr<GstAudioOutput> output(
-      new GstAudioOutput(RefElement(bin.get()), RefElement(chain[2]), RefElement(chain[3])));
+      new GstAudioOutput(RefElement(bin.get()), RefElement(chain[2])));
   GstPad* selected = gst_element_get_static_pad(chain[1], "src");
   gst_pad_add_probe(
       selected, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
@@ -192,9 +275,8 @@ std::unique_ptr<GstAudioOutput> GstAudioOutput::Create() {
   return output;
 }
 
-GstAudioOutput::GstAudioOutput(GstElementPtr bin, GstElementPtr panorama, GstElementPtr volume)
+GstAudioOutput::GstAudioOutput(GstElementPtr bin, GstElementPtr volume)
     : m_bin(std::move(bin)),
-      m_panorama(std::move(panorama)),
       m_volume(std::move(volume)),
       m_stream(std::make_shared<Stream>()) {}
 
@@ -219,10 +301,10 @@ GstPadProbeReturn GstAudioOutput::OnProbe(GstPad*, GstPadProbeInfo* info, gpoint
   CrossGLibThreads();
   Stream& stream = **static_cast<std::shared_ptr<Stream>*>(reference);
   if (info->type & GST_PAD_PROBE_TYPE_BUFFER) {
-    if (!stream.dualChannel) return GST_PAD_PROBE_OK;
+    if (!stream.dualChannel && stream.leftGain == 1 && stream.rightGain == 1) return GST_PAD_PROBE_OK;
     GstBuffer* buffer = gst_buffer_make_writable(gst_pad_probe_info_get_buffer(info));
     GST_PAD_PROBE_INFO_DATA(info) = buffer;
-    SelectPrograms(buffer, stream.dualMode);
+    stream.Process(buffer);
     return GST_PAD_PROBE_OK;
   }
   GstEvent* event = gst_pad_probe_info_get_event(info);
@@ -230,9 +312,13 @@ GstPadProbeReturn GstAudioOutput::OnProbe(GstPad*, GstPadProbeInfo* info, gpoint
     case GST_EVENT_STREAM_START:
       stream.dualChannel = false;
       break;
-    case GST_EVENT_CAPS:
+    case GST_EVENT_CAPS: {
+      GstCaps* caps = nullptr;
+      gst_event_parse_caps(event, &caps);
+      stream.TakeLayout(caps);
       stream.hasAudio = true;
       break;
+    }
     case GST_EVENT_TAG: {
       GstTagList* tags = nullptr;
       gst_event_parse_tag(event, &tags);
@@ -261,11 +347,10 @@ HRESULT GstAudioOutput::SetVolume(LONG volume) {
 
 HRESULT GstAudioOutput::SetBalance(LONG balance) {
   if (balance < -10000 || balance > 10000) return E_INVALIDARG;
-  // The quieter side is attenuated by |balance| hundredths of a decibel; audiopanorama scales it
-  // by one minus the panorama's size.
-  const double quieter = GainOf(-std::abs(balance));
-  const double panorama = balance < 0 ? quieter - 1.0 : 1.0 - quieter;
-  g_object_set(m_panorama.get(), "panorama", static_cast<gfloat>(panorama), nullptr);
+  // The quieter side is attenuated by |balance| hundredths of a decibel; the louder one stays.
+  const auto quieter = static_cast<float>(GainOf(-std::abs(balance)));
+  m_stream->leftGain = balance > 0 ? quieter : 1.0f;
+  m_stream->rightGain = balance < 0 ? quieter : 1.0f;
   return S_OK;
 }
 

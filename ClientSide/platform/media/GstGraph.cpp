@@ -9,6 +9,7 @@
 #include "platform/media/GstAudioOutput.h"
 #include "platform/media/GstBusEvents.h"
 #include "platform/media/GstDurationScan.h"
+#include "platform/media/GstMissingElement.h"
 #include "platform/media/GstPullMode.h"
 #include "platform/media/GstThreadCrossing.h"
 #include "platform/media/MediaErrors.h"
@@ -22,11 +23,14 @@ namespace plat {
 
 namespace {
 
-// playbin's flags: video, audio, software volume, native video and deinterlacing. Subtitles
-// stay off: a text overlay would draw over the system's picture. Native video hands the decoded
-// frames to the renderer as they are; it converts and scales each one in a single pass as it
-// paints it into the window.
-constexpr guint kPlaybinFlags = 0x01 | 0x02 | 0x10 | 0x40 | 0x200;
+// playbin's flags: video, audio, software volume and deinterlacing.
+constexpr guint kPlaybinFlags = 0x01 | 0x02 | 0x10 | 0x200;
+// Subtitles: a medium's captions drawn into its frames by a text overlay before the renderer.
+constexpr guint kPlaybinSubtitles = 0x04;
+// Native video hands the decoded frames to the renderer as they are; it converts and scales each
+// one in a single pass as it paints it into the window. The text overlay needs playbin's own
+// converters in front of it, which pass every frame through untouched that needs no change.
+constexpr guint kPlaybinNativeVideo = 0x40;
 
 bool GstReady() {
   static const bool ready = gst_init_check(nullptr, nullptr, nullptr);
@@ -152,6 +156,9 @@ void GstGraph::HandleBusMessage(GstMessage* message) {
       if (playing && !(bus && bus->HasEnded())) m_events->Raise({EC_COMPLETE, S_OK, 0});
       break;
     }
+    case GST_MESSAGE_ELEMENT:
+      NoteMissingElement(message);
+      [[fallthrough]];
     default: {
       GstElementPtr pipeline;
       std::shared_ptr<GstBusEvents> bus;
@@ -164,6 +171,18 @@ void GstGraph::HandleBusMessage(GstMessage* message) {
       break;
     }
   }
+}
+
+void GstGraph::NoteMissingElement(GstMessage* message) {
+  std::optional<std::string> missing = MissingElementThatFailsOpen(message);
+  if (!missing) return;
+  std::lock_guard lock(m_mutex);
+  // Once the medium plays, a stream that turns up later without its element is left out.
+  if (m_rendered || m_failure != S_OK) return;
+  m_failure = VFW_E_UNSUPPORTED_STREAM;
+  m_serverError = 0;
+  m_failureDetail = std::move(*missing);
+  m_changed.NotifyAll();
 }
 
 void GstGraph::OnSourceSetup(GstElement*, GstElement* source, gpointer reference) {
@@ -239,7 +258,8 @@ GstElementPtr GstGraph::BuildPipeline(const std::string& uri, std::shared_ptr<Gs
     return nullptr;
   }
   // playbin takes the video sink's floating reference and a reference of its own to the bin.
-  g_object_set(playbin.get(), "uri", uri.c_str(), "flags", kPlaybinFlags, "video-sink", videoSink,
+  const guint flags = kPlaybinFlags | (SubtitlesShown() ? kPlaybinSubtitles : kPlaybinNativeVideo);
+  g_object_set(playbin.get(), "uri", uri.c_str(), "flags", flags, "video-sink", videoSink,
                "audio-sink", audio->Bin().get(), nullptr);
   audio->WatchDecoders(playbin.get());
   hr = S_OK;
@@ -288,6 +308,7 @@ HRESULT GstGraph::RenderFile(LPCOLESTR file, LPCOLESTR playList) {
     m_source = kind;
     m_failure = S_OK;
     m_serverError = 0;
+    m_failureDetail.clear();
     generation = m_prerolls;
   }
   switch (gst_element_set_state(pipeline.get(), GST_STATE_PAUSED)) {

@@ -15,6 +15,7 @@
 #include "platform/media/GstErrorMap.h"
 #include "platform/media/GstHandles.h"
 #include "platform/media/MediaControl.h"
+#include "platform/media/MediaErrorDetail.h"
 #include "platform/media/MediaServerError.h"
 #include "platform/media/Renderers.h"
 #include "platform/media/VideoRenderer.h"
@@ -27,7 +28,7 @@ class GstDurationScan;
 
 class GstGraph
     : public ComObject<IGraphBuilder, IMediaControl, IMediaEventEx, IMediaPosition, IBasicAudio,
-                       IBasicVideo, IVideoWindow, IMediaServerError> {
+                       IBasicVideo, IVideoWindow, IMediaServerError, IMediaErrorDetail> {
  public:
   GstGraph();
   ~GstGraph() override;
@@ -65,6 +66,8 @@ class GstGraph
   HRESULT STDMETHODCALLTYPE put_Balance(LONG balance) override;
 
   HRESULT STDMETHODCALLTYPE get_ServerError(LONG* detail) override;
+  // What an open that a missing element failed lacks (VFW_E_UNSUPPORTED_STREAM).
+  HRESULT STDMETHODCALLTYPE get_ErrorDetail(BSTR* text) override;
 
   // The video renderer answers these; see VideoRenderer.h.
   HRESULT STDMETHODCALLTYPE get_VideoWidth(LONG* width) override { return m_video.get_VideoWidth(width); }
@@ -87,6 +90,8 @@ class GstGraph
   static GstBusSyncReply OnBusMessage(GstBus* bus, GstMessage* message, gpointer reference);
   static void OnSourceSetup(GstElement* playbin, GstElement* source, gpointer reference);
   void HandleBusMessage(GstMessage* message);
+  // While opening: a stream no installed element handles fails the open, naming the element.
+  void NoteMissingElement(GstMessage* message);
   void SetUpSource(GstElement* source);
   // The pipeline, with a reference of the caller's own; empty before RenderFile.
   GstElementPtr Pipeline();
@@ -126,6 +131,7 @@ class GstGraph
   uint64_t m_prerolls = 0;     // ASYNC_DONE messages of the pipeline so far
   HRESULT m_failure = S_OK;    // the first error since the last preroll wait began
   LONG m_serverError = 0;      // the server's reason behind the last m_failure
+  std::string m_failureDetail; // what the last m_failure lacks, in the user's words; may be empty
   Transport m_transport = Transport::Stopped;
   std::shared_ptr<GstDurationScan> m_scan;  // the measurement under way in RenderFile
   double m_measuredDuration = -1;           // seconds; -1 when none was measured

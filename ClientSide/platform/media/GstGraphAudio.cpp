@@ -5,7 +5,7 @@
 #include "platform/media/GstMpegAudioFilter.h"
 #include "platform/media/MediaErrors.h"
 
-// The graph's audio calls and the server's reason for a failure, beside the rest of the graph.
+// The graph's audio calls and the reasons for a failure, beside the rest of the graph.
 namespace plat {
 
 HRESULT GstGraph::FindFilterByName(LPCOLESTR name, IBaseFilter** filter) {
@@ -37,6 +37,13 @@ HRESULT GstGraph::get_ServerError(LONG* detail) {
   if (!detail) return E_POINTER;
   std::lock_guard lock(m_mutex);
   *detail = m_serverError;
+  return S_OK;
+}
+
+HRESULT GstGraph::get_ErrorDetail(BSTR* text) {
+  if (!text) return E_POINTER;
+  std::lock_guard lock(m_mutex);
+  *text = m_failureDetail.empty() ? nullptr : SysAllocString(m_failureDetail.c_str());
   return S_OK;
 }
 

@@ -38,12 +38,35 @@ void GstVideoOutput::ReleaseReference(gpointer reference) {
 
 GstElement* GstVideoOutput::MakeSink() {
   GstElement* sink = gst_element_factory_make("appsink", "jov-video");
-  if (!sink) return nullptr;
+  GstElement* convert = gst_element_factory_make("videoconvert", nullptr);
+  GstElement* flip = gst_element_factory_make("videoflip", nullptr);
+  GstElement* bin = gst_bin_new("jov-video-branch");
+  if (!sink || !convert || !flip || !bin) {
+    for (GstElement* element : {sink, convert, flip, bin})
+      if (element) gst_object_unref(gst_object_ref_sink(element));
+    return nullptr;
+  }
+  // A phone's portrait clip is stored on its side with a tag that says so; the flip turns it
+  // upright and passes every other frame through untouched. It takes the common formats only,
+  // so the converter in front changes the rare ones (10-bit, say) and otherwise passes through.
+  gst_util_set_object_arg(G_OBJECT(flip), "video-direction", "auto");
   // Decoded frames in ordinary memory, whatever their format: the painter converts them as it
   // scales them. Only the newest waits; end of stream does not wait for anyone to take it.
+  // Frames that come too late to be shown are dropped, and the decoder told, as a display's own
+  // sink does: a decoder slower than the clip then skips frames and ends on time.
   GstCaps* caps = gst_caps_from_string("video/x-raw");
-  g_object_set(sink, "caps", caps, "max-buffers", 1u, "drop", TRUE, "sync", TRUE, "wait-on-eos", FALSE, nullptr);
+  g_object_set(sink, "caps", caps, "max-buffers", 1u, "drop", TRUE, "sync", TRUE, "wait-on-eos", FALSE, "qos",
+               TRUE, "max-lateness", static_cast<gint64>(20 * GST_MSECOND), nullptr);
   gst_caps_unref(caps);
+  gst_bin_add_many(GST_BIN(bin), convert, flip, sink, nullptr);
+  GstPad* input = gst_element_get_static_pad(convert, "sink");
+  const bool built = gst_element_link_many(convert, flip, sink, nullptr) &&
+                     gst_element_add_pad(bin, gst_ghost_pad_new("sink", input));
+  gst_object_unref(input);
+  if (!built) {
+    gst_object_unref(gst_object_ref_sink(bin));
+    return nullptr;
+  }
   GstAppSinkCallbacks callbacks{};
   callbacks.new_preroll = [](GstAppSink* appSink, gpointer reference) {
     GstVideoOutput& output = **static_cast<std::shared_ptr<GstVideoOutput>*>(reference);
@@ -56,13 +79,13 @@ GstElement* GstVideoOutput::MakeSink() {
   };
   gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, new std::shared_ptr<GstVideoOutput>(shared_from_this()),
                              &GstVideoOutput::ReleaseReference);
-  if (GstPad* input = gst_element_get_static_pad(sink, "sink")) {
-    gst_pad_add_probe(input, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+  if (GstPad* frames = gst_element_get_static_pad(sink, "sink")) {
+    gst_pad_add_probe(frames, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
                       &GstVideoOutput::OnSinkEvent, new std::shared_ptr<GstVideoOutput>(shared_from_this()),
                       &GstVideoOutput::ReleaseReference);
-    gst_object_unref(input);
+    gst_object_unref(frames);
   }
-  return sink;
+  return bin;
 }
 
 GstPadProbeReturn GstVideoOutput::OnSinkEvent(GstPad*, GstPadProbeInfo* info, gpointer reference) {
@@ -100,9 +123,9 @@ bool GstVideoOutput::HasVideo() const {
   return m_newest != nullptr;
 }
 
-CSize GstVideoOutput::NativeSize() const {
+CSize GstVideoOutput::DisplaySize() const {
   std::lock_guard lock(m_mutex);
-  return m_newest ? m_newest->Size() : CSize();
+  return m_newest ? m_newest->DisplaySize() : CSize();
 }
 
 std::shared_ptr<const DecodedFrame> GstVideoOutput::NewestFrame() const {
@@ -114,7 +137,7 @@ HRESULT GstVideoOutput::GetCurrentImage(LONG* bufferSize, LONG* image) const {
   if (!bufferSize) return E_POINTER;
   std::shared_ptr<const DecodedFrame> frame = NewestFrame();
   if (!frame) return E_NOINTERFACE;
-  const CSize native = frame->Size();
+  const CSize native = frame->DisplaySize();
   const uint64_t pixelBytes = static_cast<uint64_t>(native.cx) * static_cast<uint64_t>(native.cy) * 4;
   const uint64_t needed = sizeof(BITMAPINFOHEADER) + pixelBytes;
   if (native.cx <= 0 || native.cy <= 0 || needed > static_cast<uint64_t>(std::numeric_limits<LONG>::max()))

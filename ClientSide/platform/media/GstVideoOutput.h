@@ -26,17 +26,19 @@ class GstVideoOutput : public std::enable_shared_from_this<GstVideoOutput> {
   GstVideoOutput(const GstVideoOutput&) = delete;
   GstVideoOutput& operator=(const GstVideoOutput&) = delete;
 
-  // A new app sink with a floating reference, for playbin's video-sink; null when it is missing.
-  // Its callbacks keep this object alive until GStreamer lets go of them. Make it shared.
+  // A new bin with a floating reference, for playbin's video-sink: the frames turned upright as
+  // the stream's orientation tag says, into an app sink. Null when an element is missing. Its
+  // callbacks keep this object alive until GStreamer lets go of them. Make it shared.
   GstElement* MakeSink();
 
   // A stream of the medium reached the renderer: true once the pipeline has prerolled a frame.
   bool HasVideo() const;
-  CSize NativeSize() const;
+  // The frame on screen's display size (DecodedFrame::DisplaySize), upright; 0 x 0 before one.
+  CSize DisplaySize() const;
   // The frame on screen, or null before the first one.
   std::shared_ptr<const DecodedFrame> NewestFrame() const;
 
-  // The frame on screen as a packed DIB: a BITMAPINFOHEADER for 32-bit BGRx at the native size,
+  // The frame on screen as a packed DIB: a BITMAPINFOHEADER for 32-bit BGRx at the display size,
   // then the rows bottom-up. With a null `image`, *bufferSize = the bytes needed. E_OUTOFMEMORY
   // when *bufferSize is too small; E_NOINTERFACE without video.
   HRESULT GetCurrentImage(LONG* bufferSize, LONG* image) const;

@@ -8,5 +8,7 @@ namespace plat {
 
 // Settings\OpenTimeoutMs: how long RenderFile waits for a medium to preroll; 20000 when unset.
 DWORD OpenTimeoutMs();
+// Settings\Subtitles: whether a medium's subtitles are drawn over its picture; on (1) when unset.
+bool SubtitlesShown();
 
 }  // namespace plat

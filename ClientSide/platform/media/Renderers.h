@@ -1,6 +1,6 @@
 #pragma once
 // The renderers' interfaces, obtained with QueryInterface from the graph: audio level and
-// balance, the video's native size and current frame, and the video window. A graph without
+// balance, the video's size and current frame, and the video window. A graph without
 // audio fails the audio calls; one without video fails the video window's calls. Any thread.
 #include "platform/com/Unknown.h"
 #include "platform/media/MediaTypes.h"
@@ -24,6 +24,7 @@ struct IBasicAudio : IUnknown {
 PLAT_DECLARE_INTERFACE(IBasicAudio, IID_IBasicAudio, IUnknown);
 
 struct IBasicVideo : IUnknown {
+  // The picture's size as it is meant to be seen: its pixel shape and orientation applied.
   virtual HRESULT STDMETHODCALLTYPE get_VideoWidth(LONG* width) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_VideoHeight(LONG* height) = 0;
   // With a NULL image: *bufferSize = the bytes the current frame needs. Otherwise copies the

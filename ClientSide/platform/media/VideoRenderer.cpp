@@ -79,7 +79,7 @@ struct VideoRenderer::Windows {
   void EnsurePlaced() {
     if (placed) return;
     placed = true;
-    rect = CRect(CPoint(0, 0), output->NativeSize());
+    rect = CRect(CPoint(0, 0), output->DisplaySize());
     MoveWindow(Normal(), rect.left, rect.top, rect.Width(), rect.Height(), TRUE);
   }
   HRESULT Place(const CRect& to) {
@@ -190,14 +190,14 @@ void VideoRenderer::AutoShow() {
 HRESULT VideoRenderer::get_VideoWidth(LONG* width) {
   if (!width) return E_POINTER;
   if (!m_output->HasVideo()) return E_NOINTERFACE;
-  *width = m_output->NativeSize().cx;
+  *width = m_output->DisplaySize().cx;
   return S_OK;
 }
 
 HRESULT VideoRenderer::get_VideoHeight(LONG* height) {
   if (!height) return E_POINTER;
   if (!m_output->HasVideo()) return E_NOINTERFACE;
-  *height = m_output->NativeSize().cy;
+  *height = m_output->DisplaySize().cy;
   return S_OK;
 }
 

@@ -46,7 +46,7 @@ void PaintFrame(HDC dc, const CRect& client, const DecodedFrame* frame, FrameSca
     canvas.FillRect(client, black);
     return;
   }
-  const CRect target = PictureRect(client, frame->Size(), fit);
+  const CRect target = PictureRect(client, frame->DisplaySize(), fit);
   const CRect bars[] = {CRect(client.left, client.top, client.right, target.top),
                         CRect(client.left, target.bottom, client.right, client.bottom),
                         CRect(client.left, target.top, target.left, target.bottom),
