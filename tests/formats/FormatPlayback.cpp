@@ -50,13 +50,15 @@ PictureBox FindPicture(const std::string& pngPath) {
   const int height = cairo_image_surface_get_height(image);
   const int stride = cairo_image_surface_get_stride(image);
   const unsigned char* data = cairo_image_surface_get_data(image);
-  // The window's frame is as wide on the sides as at the bottom; the caption takes the rest.
+  // The window's frame is as wide on the sides as at the bottom. The video area runs from the
+  // caption down to the bar; a window that shrank to its bar, as for sound alone, has none.
   const int border = (width - kWidth) / 2;
-  const int top = height - border - kHeight;
   const int bottom = height - border - kBarHeight;
   auto pixel = [&](int x, int y) { return data + y * stride + x * 4; };
+  int top = 0;
+  while (top < bottom && !Dark(pixel(border, top))) ++top;
   int left = width, right = -1, upper = height, lower = -1;
-  for (int y = std::max(top, 0); y < bottom; ++y)
+  for (int y = top; y < bottom; ++y)
     for (int x = border; x < border + kWidth && x < width; ++x)
       if (!Dark(pixel(x, y))) {
         left = std::min(left, x), right = std::max(right, x);

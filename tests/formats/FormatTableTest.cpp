@@ -45,11 +45,15 @@ const FileRow kFiles[] = {
     {"mkv-vfr", "clip.mkv", {kWide, 2.0}},
 };
 
+// Rows are named by their clip in failure messages, not dumped as bytes.
+void PrintTo(const FileRow& row, std::ostream* out) { *out << row.row; }
+
 class FormatTableTest : public coretest::WatchedTest, public ::testing::WithParamInterface<FileRow> {};
 
 TEST_P(FormatTableTest, PlaysRightThroughTheContainer) {
   const FileRow& row = GetParam();
-  setenv("JOV_AUDIO_SINK", "fakesink", 1);
+  // A clocked sink: an unclocked one ends a sound file as fast as it decodes.
+  setenv("JOV_AUDIO_SINK", "fakesink sync=true", 1);
   const std::string clip = formatstest::MakeClip(row.row, row.file);
   ASSERT_FALSE(clip.empty());
   formatstest::ExpectPlayedRight(formatstest::Play({clip}), row.expected);

@@ -23,7 +23,7 @@ struct StreamRow {
   const char* name;
   const char* clip;   // the clip's row in make-format-clip.sh
   const char* file;   // its name in the served folder
-  const char* path;   // what is asked of the server, before the file's name
+  const char* request;  // what is asked of the server
   Expected expected;
   std::optional<double> seekTo = std::nullopt;
   Through through = Through::Direct;
@@ -32,15 +32,19 @@ struct StreamRow {
 constexpr double kWide = 4.0 / 3.0;
 
 const StreamRow kStreams[] = {
-    {"http", "mp4-h264-aac", "clip.mp4", "/file/", {kWide, 2.0}},
-    // Half a second in, to 1.5 s: the last half second remains.
-    {"range_seek", "mp4-h264-aac", "clip.mp4", "/file/", {kWide, 2.0, 0.5}, 1.5},
-    {"redirect", "mp4-h264-aac", "clip.mp4", "/redirect/", {kWide, 2.0}},
-    {"live_ogg", "ogg-vorbis", "clip.ogg", "/live/", {0, std::nullopt}},
-    {"hls", "hls", "playlist.m3u8", "/file/", {kWide, 1.9, 1.9}},
-    {"icy_mp3", "mp3-cbr", "clip.mp3", "/icy/", {0, std::nullopt}},
-    {"tinyproxy", "mp4-h264-aac", "clip.mp4", "/file/", {kWide, 2.0}, std::nullopt, Through::Proxy},
+    {"http", "mp4-h264-aac", "clip.mp4", "/file/clip.mp4", {kWide, 2.0}},
+    // Half a second in, to 1.8 s, of a large file that arrives no faster than it plays, so the
+    // seek must ask for a byte range; the last 0.2 s remains.
+    {"range_seek", "mp4-large", "clip.mp4", "/file/clip.mp4?seconds=2", {kWide, 2.0, 0.2}, 1.8},
+    {"redirect", "mp4-h264-aac", "clip.mp4", "/redirect/clip.mp4", {kWide, 2.0}},
+    {"live_ogg", "ogg-vorbis", "clip.ogg", "/live/clip.ogg", {0, std::nullopt}},
+    {"hls", "hls", "playlist.m3u8", "/file/playlist.m3u8", {kWide, 1.9, 1.9}},
+    {"icy_mp3", "mp3-cbr", "clip.mp3", "/icy/clip.mp3", {0, std::nullopt}},
+    {"tinyproxy", "mp4-h264-aac", "clip.mp4", "/file/clip.mp4", {kWide, 2.0}, std::nullopt, Through::Proxy},
 };
+
+// Rows are named by their stream in failure messages, not dumped as bytes.
+void PrintTo(const StreamRow& row, std::ostream* out) { *out << row.name; }
 
 class StreamTableTest : public coretest::WatchedTest, public ::testing::WithParamInterface<StreamRow> {};
 
@@ -48,7 +52,8 @@ TEST_P(StreamTableTest, PlaysRightThroughTheContainer) {
   const StreamRow& row = GetParam();
   if (row.through == Through::Proxy && !formatstest::Tinyproxy::Installed())
     GTEST_SKIP() << "tinyproxy is not installed (Debian package tinyproxy)";
-  setenv("JOV_AUDIO_SINK", "fakesink", 1);
+  // A clocked sink: an unclocked one ends a sound file as fast as it decodes.
+  setenv("JOV_AUDIO_SINK", "fakesink sync=true", 1);
   const std::string clip = formatstest::MakeClip(row.clip, row.file);
   ASSERT_FALSE(clip.empty());
   formatstest::StreamServer server(std::filesystem::path(clip).parent_path().string());
@@ -60,7 +65,7 @@ TEST_P(StreamTableTest, PlaysRightThroughTheContainer) {
     setenv("http_proxy", proxy->Url().c_str(), 1);
     unsetenv("no_proxy");
   }
-  const std::string url = server.Url(std::string(row.path) + row.file);
+  const std::string url = server.Url(row.request);
   const formatstest::Playback seen = formatstest::Play({url, 0.5, row.seekTo});
   unsetenv("http_proxy");
   formatstest::ExpectPlayedRight(seen, row.expected);
@@ -70,7 +75,7 @@ TEST_P(StreamTableTest, PlaysRightThroughTheContainer) {
     EXPECT_GT(server.RangedRequests(), 0) << "the seek asked the server for no byte range";
   }
   if (proxy) {
-    EXPECT_NE(proxy->Log().find(row.path + std::string(row.file)), std::string::npos)
+    EXPECT_NE(proxy->Log().find(row.request), std::string::npos)
         << "the request did not pass through the proxy:\n" << proxy->Log();
   }
 }

@@ -4,7 +4,9 @@
 usage: stream_server.py FOLDER PORT-FILE
 
 The port is written to PORT-FILE once the server listens. Paths, NAME relative to FOLDER:
-  /file/NAME            the file with its length, answering byte ranges with 206
+  /file/NAME            the file with its length, answering byte ranges with 206; ?seconds=LENGTH
+                        paces it to take that long, as a medium of that length over a link
+                        no faster than its bit rate
   /redirect/NAME        a 302 to /file/NAME
   /live/NAME            the file as a live stream: chunked, no length, no ranges, sent at about
                         twice its bit rate of LENGTH seconds given by ?seconds=LENGTH
@@ -46,7 +48,7 @@ class Handler(BaseHTTPRequestHandler):
             elif not path.startswith(os.path.realpath(FOLDER) + os.sep) or not os.path.isfile(path):
                 self.send_error(404)
             elif kind == "file":
-                self.send_file(path)
+                self.send_file(path, float(query.get("seconds", "0")))
             elif kind == "redirect":
                 self.send_response(302)
                 self.send_header("Location", "/file/" + name)
@@ -67,7 +69,7 @@ class Handler(BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(body)
 
-    def send_file(self, path):
+    def send_file(self, path, seconds):
         with open(path, "rb") as f:
             data = f.read()
         first, last = 0, len(data) - 1
@@ -87,7 +89,19 @@ class Handler(BaseHTTPRequestHandler):
         self.send_header("Accept-Ranges", "bytes")
         self.send_header("Content-Length", str(last - first + 1))
         self.end_headers()
-        self.wfile.write(data[first:last + 1])
+        self.send_paced(data[first:last + 1], len(data) / seconds if seconds else 0)
+
+    def send_paced(self, data, rate, chunked=False):
+        """data at rate bytes a second (0: at once), as chunks of the chunked coding if asked."""
+        began, offset = time.monotonic(), 0
+        while offset < len(data):
+            chunk = data[offset:offset + 4096]
+            self.wfile.write(b"%x\r\n%s\r\n" % (len(chunk), chunk) if chunked else chunk)
+            self.wfile.flush()
+            offset += len(chunk)
+            ahead = offset / rate - (time.monotonic() - began) if rate else 0
+            if ahead > 0:
+                time.sleep(ahead)
 
     def send_live(self, path, seconds):
         with open(path, "rb") as f:
@@ -96,16 +110,7 @@ class Handler(BaseHTTPRequestHandler):
         self.send_header("Content-Type", "application/ogg")
         self.send_header("Transfer-Encoding", "chunked")
         self.end_headers()
-        rate = len(data) / seconds * 2
-        began, offset = time.monotonic(), 0
-        while offset < len(data):
-            chunk = data[offset:offset + 4096]
-            self.wfile.write(b"%x\r\n%s\r\n" % (len(chunk), chunk))
-            self.wfile.flush()
-            offset += len(chunk)
-            ahead = offset / rate - (time.monotonic() - began)
-            if ahead > 0:
-                time.sleep(ahead)
+        self.send_paced(data, len(data) / seconds * 2, chunked=True)
         self.wfile.write(b"0\r\n\r\n")
 
     def send_icy(self, path):
