@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -33,6 +34,16 @@ bool Dark(const unsigned char* bgrx) { return bgrx[0] < 48 && bgrx[1] < 48 && bg
 
 int Distance(const unsigned char* a, const unsigned char* b) {
   return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+}
+
+// Whether a status text such as "CLIP.MP4 is Playing  00:00:03/00:00:02" shows a position past
+// the total.
+bool PositionPassesTotal(const std::string& status) {
+  int h1, m1, s1, h2, m2, s2;
+  const size_t slash = status.rfind('/');
+  if (slash == std::string::npos || slash < 8) return false;
+  if (std::sscanf(status.c_str() + slash - 8, "%d:%d:%d/%d:%d:%d", &h1, &m1, &s1, &h2, &m2, &s2) != 6) return false;
+  return (h1 * 60 + m1) * 60 + s1 > (h2 * 60 + m2) * 60 + s2;
 }
 
 }  // namespace
@@ -86,6 +97,9 @@ Playback Play(const PlayRequest& request) {
   auto await = [&](const std::function<bool(const json&)>& wanted) {
     return child.WaitFor([&](const json& line) {
       if (line.contains("event") && line["event"] != "StatusChange") seen.log += line.dump() + "\n";
+      if (IsEvent(line, "StatusChange") && !line["args"].empty() && line["args"][0].is_string() &&
+          seen.statusBeyondEnd.empty() && PositionPassesTotal(line["args"][0].get<std::string>()))
+        seen.statusBeyondEnd = line["args"][0].get<std::string>();
       if (IsEvent(line, "Errors")) {
         std::string text;
         for (const json& arg : line["args"]) text += (text.empty() ? "" : ": ") + arg.dump();
@@ -138,6 +152,7 @@ void ExpectPlayedRight(const Playback& seen, const Expected& expected) {
   } else {
     EXPECT_LE(seen.duration, 0.0) << "a stream without a length has no duration";
   }
+  EXPECT_EQ(seen.statusBeyondEnd, "") << "the time shown passes the duration";
   const PictureBox& box = seen.picture;
   if (expected.aspect == 0) {
     EXPECT_TRUE(box.Empty()) << "audio only, yet a picture of " << box.width << "x" << box.height << " is drawn";

@@ -30,6 +30,7 @@ struct Playback {
   PictureBox picture;
   std::optional<double> positionAfterSeek;
   std::optional<double> finishedAfter;  // seconds from Play (or from the seek) to Finished
+  std::string statusBeyondEnd;      // the first status text whose position passes its total
   std::string log;                  // the events seen, for failure messages
 };
 

@@ -37,7 +37,7 @@ case "$row" in
   mp4-large) run videotestsrc pattern=snow num-buffers=50 ! video/x-raw,format=I420,width=320,height=240,framerate=25/1 \
       ! x264enc pass=quant quantizer=0 speed-preset=ultrafast key-int-max=25 ! h264parse ! mp4mux faststart=true name=mux \
       ! filesink location="$out" $(tone 2 44100) ! $aac ! mux. ;;
-  mkv-h265) run $(colours 160 120 10) ! x265enc speed-preset=ultrafast key-int-max=10 ! h265parse \
+  mkv-h265) run $(colours 160 120 10) ! x265enc key-int-max=10 ! h265parse \
       ! matroskamux name=mux ! filesink location="$out" $(tone 2 44100) ! $aac ! mux. ;;
   webm-vp9-opus) run $(colours 160 120 10) ! vp9enc deadline=1 ! webmmux name=mux ! filesink location="$out" \
       $(tone 2 48000) ! opusenc ! mux. ;;
