@@ -137,7 +137,9 @@ Playback Play(const PlayRequest& request) {
     const json position = await([](const json& line) { return line.contains("request_id") && line["request_id"] == 5; });
     if (position.contains("data") && position["data"].is_number()) seen.positionAfterSeek = position["data"].get<double>();
   }
-  if (!await([](const json& line) { return IsEvent(line, "Finished"); }).is_null())
+  // A medium that closed after an error never finishes; waiting on for the bound tells nothing.
+  if (IsEvent(await([](const json& line) { return IsEvent(line, "Finished") || IsEvent(line, "Close"); }),
+              "Finished"))
     seen.finishedAfter = SecondsSince(start);
   child.Finish();
   return seen;
