@@ -27,7 +27,14 @@ tone() {
 }
 h264="x264enc speed-preset=ultrafast key-int-max=10 ! h264parse"
 aac="avenc_aac ! aacparse"
-run() { gst-launch-1.0 -q "$@"; }
+# A run of gst-launch has been seen to stall on a loaded machine, saying nothing; a clip takes well
+# under a second, so a stalled run is ended and made once more. Ending it here, rather than leaving
+# it to the test, also keeps no orphan holding the test's output open.
+run() {
+  timeout 15 gst-launch-1.0 -q "$@" && return
+  echo "make-format-clip.sh: gst-launch-1.0 failed or stalled for $row; once more" >&2
+  timeout 15 gst-launch-1.0 -q "$@"
+}
 
 # shellcheck disable=SC2046,SC2086
 case "$row" in
@@ -70,7 +77,7 @@ case "$row" in
   # MP4 muxer writes no rotation, so ffmpeg copies the streams and adds it.
   mp4-rotate90) run $(colours 160 120 10) ! $h264 ! mp4mux name=mux ! filesink location="$out.plain.mp4" \
       $(tone 2 44100) ! $aac ! mux.
-    ffmpeg -loglevel error -y -i "$out.plain.mp4" -c copy -metadata:s:v:0 rotate=90 -f mp4 "$out" ;;
+    timeout 15 ffmpeg -loglevel error -y -i "$out.plain.mp4" -c copy -metadata:s:v:0 rotate=90 -f mp4 "$out" ;;
   mp4-portrait) run $(colours 120 160 10) ! $h264 ! mp4mux name=mux ! filesink location="$out" \
       $(tone 2 44100) ! $aac ! mux. ;;
   m4a-aac-5.1) run $(tone 6 48000) ! audio/x-raw,channel-mask=\(bitmask\)0x3f ! $aac ! mp4mux ! filesink location="$out" ;;
