@@ -33,9 +33,9 @@ constexpr double kWide = 4.0 / 3.0;
 
 const StreamRow kStreams[] = {
     {"http", "mp4-h264-aac", "clip.mp4", "/file/clip.mp4", {kWide, 2.0}},
-    // Half a second in, to 1.8 s, of a large file that arrives no faster than it plays, so the
-    // seek must ask for a byte range; the last 0.2 s remains.
-    {"range_seek", "mp4-large", "clip.mp4", "/file/clip.mp4?seconds=2", {kWide, 2.0, 0.2}, 1.8},
+    // Half a second in, to 3.5 s, of a large file that arrives no faster than it plays, so the
+    // seek must ask for a byte range; the last half second remains.
+    {"range_seek", "mp4-large", "clip.mp4", "/file/clip.mp4?seconds=4", {kWide, 4.0, 0.5}, 3.5},
     {"redirect", "mp4-h264-aac", "clip.mp4", "/redirect/clip.mp4", {kWide, 2.0}},
     {"live_ogg", "ogg-vorbis", "clip.ogg", "/live/clip.ogg", {0, std::nullopt}},
     {"hls", "hls", "playlist.m3u8", "/file/playlist.m3u8", {kWide, 1.9, 1.9}},

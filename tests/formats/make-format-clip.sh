@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Makes one clip of the format table: make-format-clip.sh ROW FILE. Every clip lasts 2 s; video
-# shows one solid colour per second (red, then green) so a screenshot tells the picture from the
-# black around it; audio is a 440 Hz tone. The MP4 clip has its index first, as files made for the
-# web do. Needs gst-launch-1.0 with the good, bad and ugly
-# plug-ins and gstreamer1.0-libav.
+# Makes one clip of the format table: make-format-clip.sh ROW FILE. Every clip but the large one
+# lasts 2 s; video shows one solid colour per second (red, then green) so a screenshot tells the
+# picture from the black around it; audio is a 440 Hz tone. The MP4 clips have their index first,
+# as files made for the web do. Needs gst-launch-1.0 with the good, bad and ugly plug-ins and
+# gstreamer1.0-libav, and ffmpeg for the rotated clip.
 # Exits non-zero, saying why, when the clip cannot be made.
 set -euo pipefail
 
@@ -39,9 +39,10 @@ run() {
 # shellcheck disable=SC2046,SC2086
 case "$row" in
   mp4-h264-aac) run $(colours 160 120 10) ! $h264 ! mp4mux faststart=true name=mux ! filesink location="$out" $(tone 2 44100) ! $aac ! mux. ;;
-  # Noise kept lossless: about 6 MB, more than a player reads ahead, so a seek far into it has to
-  # ask the server for a byte range.
-  mp4-large) run videotestsrc pattern=snow num-buffers=50 ! video/x-raw,format=I420,width=320,height=240,framerate=25/1 \
+  # 4 s of noise kept lossless: about 12 MB, far more than a player reads ahead, so a seek near its
+  # end has to ask the server for a byte range.
+  mp4-large) seconds=4
+    run videotestsrc pattern=snow num-buffers=100 ! video/x-raw,format=I420,width=320,height=240,framerate=25/1 \
       ! x264enc pass=quant quantizer=0 speed-preset=ultrafast key-int-max=25 ! h264parse ! mp4mux faststart=true name=mux \
       ! filesink location="$out" $(tone 2 44100) ! $aac ! mux. ;;
   mkv-h265) run $(colours 160 120 10) ! x265enc key-int-max=10 ! h265parse \
