@@ -1,10 +1,11 @@
 #pragma once
 // The loopback server of the stream table (stream_server.py beside this file), serving one
-// folder as files, redirects, a live stream without length and an internet radio station; and
-// Debian's tinyproxy in front of it when a row wants a proxy. Each started by its constructor and
-// ended by its destructor; use from the test thread.
+// folder as files, redirects, a live stream without length and an internet radio station. Started
+// by its constructor and ended by its destructor; use from the test thread.
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/os/Process.h"
 
@@ -29,23 +30,16 @@ class StreamServer {
   int m_port = 0;
 };
 
-class Tinyproxy {
- public:
-  // A proxy on a free loopback port, logging each request it forwards; records a test failure
-  // when it does not listen.
-  Tinyproxy();
-  ~Tinyproxy();
-  Tinyproxy(const Tinyproxy&) = delete;
-  Tinyproxy& operator=(const Tinyproxy&) = delete;
-
-  static bool Installed();
-  std::string Url() const;
-  std::string Log() const;
-
- private:
-  std::unique_ptr<plat::Process> m_proxy;
-  std::string m_log;
-  int m_port = 0;
-};
+// Real time: a server is a process of its own, and ten seconds cover a loaded machine. False when
+// the process ends or the time runs out first.
+template <typename Ready>
+bool WaitUntilReady(plat::Process& process, Ready ready) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!ready()) {
+    if (!process.IsRunning() || std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
 
 }  // namespace formatstest

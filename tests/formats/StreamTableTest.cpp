@@ -12,6 +12,7 @@
 #include "formats/FormatClips.h"
 #include "formats/FormatPlayback.h"
 #include "formats/StreamServer.h"
+#include "formats/Tinyproxy.h"
 
 namespace {
 
