@@ -47,7 +47,8 @@ std::string StreamServer::Url(const std::string& path) const {
 
 int StreamServer::RangedRequests() const {
   const std::string answer = jovtest::SandboxDir() + "/ranges.txt";
-  return mediatest::RunProgram({"curl", "-sf", "-o", answer, Url("/ranges")}) == 0 ? std::atoi(Text(mediatest::ReadFileBytes(answer)).c_str()) : -1;
+  if (mediatest::RunProgram({"curl", "-sf", "-o", answer, Url("/ranges")}) != 0) return -1;
+  return std::atoi(Text(mediatest::ReadFileBytes(answer)).c_str());
 }
 
 }  // namespace formatstest
