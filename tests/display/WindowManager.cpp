@@ -61,6 +61,24 @@ WindowManager::WindowManager(const std::string& display) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+  // openbox names itself on the root window before it has finished starting; a window mapped in
+  // that moment can stay unmapped. It is ready once it has shown a window of a client's.
+  while (!ShowsAProbeWindow(client)) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      m_error = "openbox did not show a client's window in time";
+      return;
+    }
+  }
+}
+
+bool WindowManager::ShowsAProbeWindow(XTestClient& client) {
+  const unsigned long probe = client.MapOtherProgramsWindow(CRect(0, 0, 16, 16));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  bool shown = false;
+  while (!(shown = client.RootRect(probe).has_value()) && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  client.DestroyWindow(probe);
+  return shown;
 }
 
 WindowManager::~WindowManager() {

@@ -8,6 +8,8 @@
 
 namespace displaytest {
 
+class XTestClient;
+
 class WindowManager {
  public:
   // The path of openbox on PATH, or "" when it is not installed.
@@ -23,6 +25,9 @@ class WindowManager {
   const std::string& Error() const { return m_error; }
 
  private:
+  // Maps a small window and waits a moment for it to show; true when it did.
+  static bool ShowsAProbeWindow(XTestClient& client);
+
   pid_t m_pid = -1;
   std::string m_error;
 };
