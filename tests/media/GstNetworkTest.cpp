@@ -106,6 +106,12 @@ TEST_F(GstNetworkTest, StreamingSchemesAreServedOverHttp) {
 // The secure forms the rewriting of "HTTPS" makes open over TLS, and only from a server whose
 // certificate the graph can verify: the test's authority is trusted through JOV_CA_FILE alone.
 TEST_F(GstNetworkTest, SecureFormsOpenOverTlsOnlyFromAVerifiedServer) {
+#if defined(__SANITIZE_ADDRESS__)
+  // After this table's failed handshakes LeakSanitizer's tracer dies at exit (signal 11 while it
+  // stops glib-networking's threads), which fails the program though every check passed. The
+  // normal and thread-sanitizer trees run it; control.HttpsMediaTest covers TLS in this tree.
+  GTEST_SKIP() << "LeakSanitizer's tracer crashes at exit after glib-networking's failed handshakes";
+#endif
   std::string why;
   const jovtest::TestCertificates* certificates = jovtest::MakeTestCertificates(why);
   if (!certificates) GTEST_SKIP() << why;
