@@ -1,5 +1,6 @@
 // BuildLocator followed by IsValidLocator on arbitrary text, on a control that is created as a
-// container creates it but never placed in a window: neither needs one. What always holds:
+// container creates it but never placed in a window: neither needs one. What always holds (a
+// file:// locator of this machine standing for its path from the start):
 // a rewritten web locator keeps no "HTTP", a local path that passes comes back without "/", a
 // URL that passes and anything refused come back untouched, and a stored locator given again
 // (as the event clock gives MediaURL to Open) builds and passes unchanged.
@@ -9,6 +10,7 @@
 
 #include "FuzzSupport.h"
 #include "control/CTivanoCtrl.h"
+#include "control/FileLocator.h"
 #include "control/TivanoGuids.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/ObjBase.h"
@@ -32,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A locator stops at its first NUL, as the host's text does.
   const std::string given(reinterpret_cast<const char*>(data), size);
   CString upper(given.c_str());
+  LocalPathFromFileLocator(given.c_str(), upper);
   upper.MakeUpper();
   // A web locator naming a station file is fetched from whatever host the bytes name; the
   // fetcher's answers have a target of their own, and a fuzzer sends nothing off this machine.
