@@ -34,8 +34,8 @@ GstElementPtr FindByteParser(GstElement* pipeline, gint64& totalBytes, gint64& e
   return found;
 }
 
-// The first demuxer of the pipeline that reads a local file: a container without a length in its
-// header (an MPEG transport stream) whose demuxer tells none either.
+// The first demuxer of the pipeline: that of a container without a length in its header (an MPEG
+// transport stream) whose demuxer tells none either.
 GstElementPtr FindDemuxer(GstElement* pipeline) {
   GstElementPtr found;
   GstIterator* elements = gst_bin_iterate_recurse(GST_BIN(pipeline));
