@@ -22,6 +22,7 @@
 #   surround.wav     1 s of six channels (5.1) of a 440 Hz tone
 #   h264.mp4, hevc.mkv, vp8.webm, vp9.webm
 #                    2 s of 160x120 video at 10 frames a second in each codec, no audio
+#   h264.ts          the same H.264 in a transport stream, whose demuxer tells no length
 # Needs gst-launch-1.0 with the base plug-ins (rawvideoparse, mpeg2enc, mpegtsmux and x265enc
 # from the bad ones, twolame, lame and xingmux from the good ones, x264enc from the ugly ones)
 # and python3.
@@ -143,7 +144,7 @@ gst-launch-1.0 -q \
     ! filesink location="$out/surround.wav"
 
 for codec in "h264.mp4:x264enc:h264parse ! mp4mux" "hevc.mkv:x265enc speed-preset=ultrafast:h265parse ! matroskamux" \
-             "vp8.webm:vp8enc deadline=1:webmmux" "vp9.webm:vp9enc deadline=1 cpu-used=8:webmmux"; do
+             "h264.ts:x264enc:h264parse ! mpegtsmux" "vp8.webm:vp8enc deadline=1:webmmux" "vp9.webm:vp9enc deadline=1 cpu-used=8:webmmux"; do
   IFS=: read -r name encoder muxer <<< "$codec"
   # shellcheck disable=SC2086
   gst-launch-1.0 -q videotestsrc num-buffers=20 ! video/x-raw,width=$width,height=$height,framerate=$fps/1 \

@@ -58,8 +58,12 @@ case "$row" in
       $(tone 2 44100) ! $aac ! mux. ;;
   avi-mjpeg) run $(colours 160 120 10) ! jpegenc ! avimux name=mux ! filesink location="$out" \
       $(tone 2 44100) ! audio/x-raw,format=S16LE ! mux. ;;
-  asf-wmv2-wma2) run $(colours 160 120 10) ! avenc_wmv2 ! asfmux name=mux ! filesink location="$out" \
-      $(tone 2 44100) ! avenc_wmav2 ! mux. ;;
+  # GStreamer's ASF muxer writes an encoder's timestamps as they come, not from the clip's start
+  # (its video encoder starts them 1000 hours in), so every frame would fall past the end; ffmpeg
+  # encodes the clip made plain.
+  asf-wmv2-wma2) run $(colours 160 120 10) ! jpegenc ! matroskamux name=mux ! filesink location="$out.plain.mkv" \
+      $(tone 2 44100) ! audio/x-raw,format=S16LE ! mux.
+    timeout 15 ffmpeg -loglevel error -y -i "$out.plain.mkv" -c:v wmv2 -c:a wmav2 -f asf "$out" ;;
   ogg-theora-vorbis) run $(colours 160 120 10) ! theoraenc ! oggmux name=mux ! filesink location="$out" \
       $(tone 2 44100) ! vorbisenc ! mux. ;;
   mp3-cbr) run $(tone 2 44100) ! lamemp3enc target=bitrate bitrate=128 cbr=true ! filesink location="$out" ;;

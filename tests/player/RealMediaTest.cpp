@@ -186,10 +186,10 @@ TEST_F(RealMediaTest, AGrabOfNowWhilePlayingShowsTheFrameOnScreen) {
   EXPECT_EQ(m_player->GetState(), PLAYER_PLAYING);
 }
 
-// MPEG audio without an index has a length that its pipeline cannot tell after the preroll; the
-// file is bounded all the same, so it opens with its length (within what the encoder pads at its
-// ends) and is no live medium, on the disk and over HTTP.
-TEST_F(RealMediaTest, MpegAudioFilesOpenWithTheirLength) {
+// MPEG audio without an index, and a transport stream, have a length that their pipeline cannot
+// tell after the preroll; the file is bounded all the same, so it opens with its length (within
+// what the encoder pads at its ends) and is no live medium, on the disk and over HTTP.
+TEST_F(RealMediaTest, FilesWithoutAnIndexOpenWithTheirLength) {
   mediatest::TestHttpServer server;
   ASSERT_TRUE(server.Running());
   struct Row {
@@ -198,7 +198,7 @@ TEST_F(RealMediaTest, MpegAudioFilesOpenWithTheirLength) {
   };
   const Row rows[] = {{Media("cbr.mp3"), 5},   {Media("vbr.mp3"), 6},    {Media("vbr-xing.mp3"), 6},
                       {Media("short.mp2"), 1}, {Media("dualmono.mp2"), 3}, {Media("long.mp2"), 12},
-                      {server.Url("/file/cbr.mp3"), 5}};
+                      {Media("h264.ts"), 2},        {server.Url("/file/cbr.mp3"), 5}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.locator);
     ASSERT_TRUE(OpenOnWorker(row.locator));

@@ -152,12 +152,6 @@ void DeleteSignalReference(gpointer reference, GClosure*) { DeleteEventsReferenc
 
 gpointer CopyReference(gpointer reference) { return new EventsReference(*static_cast<EventsReference*>(reference)); }
 
-bool IsDemuxer(GstElement* element) {
-  GstElementFactory* factory = gst_element_get_factory(element);
-  const gchar* klass = factory ? gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS) : nullptr;
-  return klass && g_strstr_len(klass, -1, "Demux");
-}
-
 }  // namespace
 
 void GstBusEvents::WatchDemuxers(GstElement* playbin) {
@@ -167,7 +161,7 @@ void GstBusEvents::WatchDemuxers(GstElement* playbin) {
 
 void GstBusEvents::OnElementSetup(GstElement*, GstElement* element, gpointer reference) {
   CrossGLibThreads();
-  if (!IsDemuxer(element)) return;
+  if (!IsOfElementClass(element, "Demux")) return;
   if (GstPad* input = gst_element_get_static_pad(element, "sink")) {
     gst_pad_add_probe(input, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &GstBusEvents::OnDemuxerInput,
                       CopyReference(reference), &DeleteEventsReference);

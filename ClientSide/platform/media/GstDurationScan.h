@@ -4,8 +4,10 @@
 // As players do for such files, a local file is read through once by a second instance of the
 // same parser, unclocked, within kBoundMs (what it has not read by then is estimated from the
 // bytes and time of what it has); for a network source, which must not be fetched twice, the
-// parser's own estimate from the frames it has seen stands. Made by RenderFile for one
-// measurement; the parser's streaming thread and Cancel (any thread) share it.
+// parser's own estimate from the frames it has seen stands. A local container whose demuxer
+// tells no length (a short MPEG transport stream) is read through by a second instance of that
+// demuxer, and measured only when it reaches the end in time. Made by RenderFile for one
+// measurement; the scan's streaming thread and Cancel (any thread) share it.
 #include <gst/gst.h>
 
 #include <memory>
@@ -36,9 +38,12 @@ class GstDurationScan : public std::enable_shared_from_this<GstDurationScan> {
   void Cancel();
 
  private:
-  // Seconds read through the file by a parser of the same kind: exact when it reached the end,
-  // else what it read scaled to totalBytes; -1 when it parsed nothing.
+  // Seconds read through the file by a parser or demuxer of the same kind: exact when it reached
+  // the end, else what it read scaled to totalBytes (when known); -1 when it read nothing.
   double Scan(GstElement* parser, const std::string& uri, gint64 totalBytes);
+  // Watches what a parser or demuxer output of the scan passes.
+  void WatchOutput(GstPad* output);
+  static void OnOutputAdded(GstElement* demuxer, GstPad* pad, gpointer reference);
   static GstPadProbeReturn OnParsed(GstPad* pad, GstPadProbeInfo* info, gpointer reference);
   static GstBusSyncReply OnScanMessage(GstBus* bus, GstMessage* message, gpointer reference);
   static void ReleaseReference(gpointer reference);
@@ -47,6 +52,7 @@ class GstDurationScan : public std::enable_shared_from_this<GstDurationScan> {
   std::mutex m_mutex;
   Condition m_changed;
   // --- The following fields are guarded by m_mutex.
+  GstClockTime m_start = GST_CLOCK_TIME_NONE;  // the earliest frame's time
   GstClockTime m_end = 0;   // the end of the last frame parsed
   guint64 m_bytes = 0;      // the bytes of the frames parsed
   bool m_finished = false;  // the scan reached the end of the file, or failed

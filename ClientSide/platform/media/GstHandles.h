@@ -28,4 +28,11 @@ inline GstElementPtr RefElement(GstElement* element) {
   return GstElementPtr(element ? GST_ELEMENT(gst_object_ref(element)) : nullptr);
 }
 
+// Whether the element's factory puts it in the class named (say "Demux" or "Parser").
+inline bool IsOfElementClass(GstElement* element, const char* klass) {
+  GstElementFactory* factory = gst_element_get_factory(element);
+  const gchar* classes = factory ? gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS) : nullptr;
+  return classes && g_strstr_len(classes, -1, klass);
+}
+
 }  // namespace plat
