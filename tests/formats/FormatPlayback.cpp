@@ -138,9 +138,9 @@ Playback Play(const PlayRequest& request) {
     if (position.contains("data") && position["data"].is_number()) seen.positionAfterSeek = position["data"].get<double>();
   }
   // A medium that closed after an error never finishes; waiting on for the bound tells nothing.
-  if (IsEvent(await([](const json& line) { return IsEvent(line, "Finished") || IsEvent(line, "Close"); }),
-              "Finished"))
-    seen.finishedAfter = SecondsSince(start);
+  const json end = await([](const json& line) { return IsEvent(line, "Finished") || IsEvent(line, "Close"); });
+  if (IsEvent(end, "Finished")) seen.finishedAfter = SecondsSince(start);
+  if (IsEvent(end, "Close")) seen.closedAfter = SecondsSince(start);
   child.Finish();
   return seen;
 }
@@ -148,7 +148,17 @@ Playback Play(const PlayRequest& request) {
 void ExpectPlayedRight(const Playback& seen, const Expected& expected) {
   SCOPED_TRACE("events:\n" + seen.log);
   ASSERT_TRUE(seen.opened) << "no Open event";
-  EXPECT_TRUE(seen.errors.empty()) << "Errors: " << seen.errors.front();
+  if (expected.end == End::LiveCutOff) {
+    // The one error is the cut-off's, when the stream has played to its end.
+    ASSERT_EQ(seen.errors.size(), 1u) << "a live stream's end is reported once";
+    EXPECT_EQ(seen.errors.front().rfind("0: ", 0), 0u) << "not the cut-off's report: " << seen.errors.front();
+    EXPECT_FALSE(seen.finishedAfter) << "a live stream has no end to finish at";
+    ASSERT_TRUE(seen.closedAfter) << "no Close after the stream ended";
+    EXPECT_GT(*seen.closedAfter, expected.playingFor - 0.3) << "closed before the stream ended";
+    EXPECT_LT(*seen.closedAfter, expected.playingFor + 1.5) << "closed late";
+  } else {
+    EXPECT_TRUE(seen.errors.empty()) << "Errors: " << seen.errors.front();
+  }
   if (expected.duration) {
     EXPECT_NEAR(seen.duration, *expected.duration, 0.25) << "GetDuration";
   } else {
@@ -169,6 +179,7 @@ void ExpectPlayedRight(const Playback& seen, const Expected& expected) {
   if (expected.subtitles) {
     EXPECT_GT(box.textPixels, 30) << "no subtitle is drawn over the picture";
   }
+  if (expected.end == End::LiveCutOff) return;
   ASSERT_TRUE(seen.finishedAfter) << "no Finished event";
   EXPECT_GT(*seen.finishedAfter, expected.playingFor - 0.3) << "Finished before the end";
   EXPECT_LT(*seen.finishedAfter, expected.playingFor + 1.5) << "Finished late";

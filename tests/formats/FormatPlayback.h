@@ -30,6 +30,7 @@ struct Playback {
   PictureBox picture;
   std::optional<double> positionAfterSeek;
   std::optional<double> finishedAfter;  // seconds from Play (or from the seek) to Finished
+  std::optional<double> closedAfter;    // seconds from Play (or from the seek) to a Close instead
   std::string statusBeyondEnd;      // the first status text whose position passes its total
   std::string log;                  // the events seen, for failure messages
 };
@@ -40,14 +41,21 @@ PictureBox FindPicture(const std::string& pngPath);
 
 Playback Play(const PlayRequest& request);
 
+// How a medium that plays right ends. A stream without a length is a live one to the control:
+// when its server stops sending, the control reports the cut-off (an error of code 0) and
+// closes, as it does for a live stream it loses; only a medium with a length finishes.
+enum class End { Finished, LiveCutOff };
+
 // What a user expects of a medium that plays right.
 struct Expected {
-  Expected(double shape, std::optional<double> length, double playing = 2.0, bool text = false)
-      : aspect(shape), duration(length), playingFor(playing), subtitles(text) {}
+  Expected(double shape, std::optional<double> length, double playing = 2.0, bool text = false,
+           End ending = End::Finished)
+      : aspect(shape), duration(length), playingFor(playing), subtitles(text), end(ending) {}
   double aspect = 0;                  // width over height of the picture as shown; 0: audio only
   std::optional<double> duration;     // seconds; none for a stream without a length
   double playingFor = 2.0;            // seconds from Play (or the seek) to the real end
   bool subtitles = false;             // text drawn over the lower part of the picture
+  End end = End::Finished;
 };
 
 // Records a test failure, saying what was seen, for each way the playback differs.

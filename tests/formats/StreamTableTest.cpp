@@ -16,6 +16,7 @@
 
 namespace {
 
+using formatstest::End;
 using formatstest::Expected;
 
 enum class Through { Direct, Proxy };
@@ -38,9 +39,9 @@ const StreamRow kStreams[] = {
     // seek must ask for a byte range; the last half second remains.
     {"range_seek", "mp4-large", "clip.mp4", "/file/clip.mp4?seconds=4", {kWide, 4.0, 0.5}, 3.5},
     {"redirect", "mp4-h264-aac", "clip.mp4", "/redirect/clip.mp4", {kWide, 2.0}},
-    {"live_ogg", "ogg-vorbis", "clip.ogg", "/live/clip.ogg", {0, std::nullopt}},
+    {"live_ogg", "ogg-vorbis", "clip.ogg", "/live/clip.ogg", {0, std::nullopt, 2.0, false, End::LiveCutOff}},
     {"hls", "hls", "playlist.m3u8", "/file/playlist.m3u8", {kWide, 1.9, 1.9}},
-    {"icy_mp3", "mp3-cbr", "clip.mp3", "/icy/clip.mp3", {0, std::nullopt}},
+    {"icy_mp3", "mp3-cbr", "clip.mp3", "/icy/clip.mp3", {0, std::nullopt, 2.0, false, End::LiveCutOff}},
     {"tinyproxy", "mp4-h264-aac", "clip.mp4", "/file/clip.mp4", {kWide, 2.0}, std::nullopt, Through::Proxy},
 };
 
