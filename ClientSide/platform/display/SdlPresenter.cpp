@@ -278,13 +278,7 @@ bool SdlPresenter::EmbedInForeignWindow(HWND window, unsigned long foreign, CSiz
 void SdlPresenter::PlaceEmbedded(Shown& shown, const CSize& size) {
   const CPoint origin = CornerOriginOf(shown.sdl.get());
   const CRect now(origin.x, origin.y, origin.x + size.cx, origin.y + size.cy);
-  if (now == shown.rect) return;
-  shown.rect = now;
-  ScreenInput input;
-  input.kind = InputKind::DesktopPlaced;
-  input.window = shown.window;
-  input.placed = now;
-  m_sink(input);
+  HandOnPlacement(shown, now);
 }
 
 // The other program sized, moved or destroyed the window one of ours is shown in.
@@ -437,8 +431,13 @@ void SdlPresenter::FollowDesktop(Shown& shown) {
   SDL_GetWindowSize(shown.sdl.get(), &width, &height);
   CRect now(x, y, x + width, y + height);
   // Events that were queued before a later move or resize of ours read the newest state, which
-  // is ours again: nothing to hand on.
-  if (now == shown.rect || now.IsRectEmpty()) return;
+  // is ours again, and HandOnPlacement hands nothing on.
+  if (now.IsRectEmpty()) return;
+  HandOnPlacement(shown, now);
+}
+
+void SdlPresenter::HandOnPlacement(Shown& shown, const CRect& now) {
+  if (now == shown.rect) return;
   shown.rect = now;
   ScreenInput input;
   input.kind = InputKind::DesktopPlaced;

@@ -94,6 +94,8 @@ class SdlPresenter final : public Presenter {
   // An embedded window's rectangle is where X has it on the screen, its size the one asked for;
   // handed on when the window system has it elsewhere.
   void PlaceEmbedded(Shown& shown, const CSize& size);
+  // Takes `now` as the window's rectangle and hands it to the window system, unless it has it.
+  void HandOnPlacement(Shown& shown, const CRect& now);
   bool FollowForeign(const SDL_Event& event);
 
   const ScreenInputSink m_sink;
