@@ -38,13 +38,9 @@ struct Connection {
 
 IpcServer::~IpcServer() {
   if (m_thread.joinable()) {
-    const char stop = 1;
-    while (write(m_stop[1], &stop, 1) < 0 && errno == EINTR) {
-    }
+    m_stop.Signal();
     m_thread.join();
   }
-  for (int& fd : m_stop)
-    if (fd >= 0) close(fd);
   if (m_listener < 0) return;
   close(m_listener);
   struct stat info {};
@@ -120,7 +116,7 @@ BOOL IpcServer::Open(std::string& error) {
 }
 
 BOOL IpcServer::Start(RequestQueue& queue) {
-  if (m_listener < 0 || pipe2(m_stop, O_CLOEXEC) != 0) return FALSE;
+  if (m_listener < 0 || !m_stop.Open()) return FALSE;
   m_queue = &queue;
   m_thread = std::thread([this] { Run(); });
   return TRUE;
@@ -138,7 +134,7 @@ void IpcServer::Run() {
   };
   char buffer[4096];
   for (;;) {
-    std::vector<pollfd> fds = {{m_stop[0], POLLIN, 0}, {m_listener, POLLIN, 0}};
+    std::vector<pollfd> fds = {{m_stop.ReadEnd(), POLLIN, 0}, {m_listener, POLLIN, 0}};
     for (const auto& connection : connections) fds.push_back({connection->fd, POLLIN, 0});
     if (poll(fds.data(), fds.size(), -1) < 0) {
       if (errno == EINTR) continue;

@@ -12,6 +12,7 @@
 
 #include "host/jovplayer/ClientOutputs.h"
 #include "host/jovplayer/RequestQueue.h"
+#include "host/jovplayer/StopPipe.h"
 
 namespace jovplayer {
 
@@ -40,7 +41,7 @@ class IpcServer {
   // The socket file this server made, so that exit removes it and not a newer one at its path.
   dev_t m_device = 0;
   ino_t m_inode = 0;
-  int m_stop[2] = {-1, -1};  // a pipe: writing to it wakes the server to end
+  StopPipe m_stop;  // wakes the server to end
   std::thread m_thread;
 };
 

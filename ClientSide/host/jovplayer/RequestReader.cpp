@@ -10,18 +10,13 @@
 namespace jovplayer {
 
 RequestReader::~RequestReader() {
-  if (m_thread.joinable()) {
-    const char stop = 1;
-    while (write(m_stop[1], &stop, 1) < 0 && errno == EINTR) {
-    }
-    m_thread.join();
-  }
-  for (int& fd : m_stop)
-    if (fd >= 0) close(fd);
+  if (!m_thread.joinable()) return;
+  m_stop.Signal();
+  m_thread.join();
 }
 
 BOOL RequestReader::Start() {
-  if (pipe(m_stop) != 0) return FALSE;
+  if (!m_stop.Open()) return FALSE;
   m_thread = std::thread([this] { Run(); });
   return TRUE;
 }
@@ -32,7 +27,7 @@ void RequestReader::Run() {
   });
   char buffer[4096];
   for (;;) {
-    pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_stop[0], POLLIN, 0}};
+    pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_stop.ReadEnd(), POLLIN, 0}};
     if (poll(fds, 2, -1) < 0) {
       if (errno == EINTR) continue;
       break;

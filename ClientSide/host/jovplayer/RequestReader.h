@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "host/jovplayer/RequestQueue.h"
+#include "host/jovplayer/StopPipe.h"
 
 namespace jovplayer {
 
@@ -22,7 +23,7 @@ class RequestReader {
 
   const int m_fd;
   RequestQueue& m_queue;
-  int m_stop[2] = {-1, -1};  // a pipe: writing to it wakes the reader to end
+  StopPipe m_stop;  // wakes the reader to end
   std::thread m_thread;
 };
 
