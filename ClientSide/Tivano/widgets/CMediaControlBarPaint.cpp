@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "platform/gdi/CDC.h"
-#include "platform/gdi/CPaintDC.h"
+#include "platform/ui/CPaintDC.h"
 #include "widgets/COffscreenDC.h"
 #include "widgets/CMediaControlBar.h"
 
