@@ -5,10 +5,12 @@
 // function that expects a lock held with REQUIRES, and each function that takes one itself with
 // EXCLUDES where a caller could already hold it.
 //
-// Lock order, for every thread: a control's player lock, then a window's backing store lock
-// (Surface), then the window system's lock (WindowSystem), then the clock's (Clock); a lower one is
-// never held while a higher one is taken. Every other mutex of the layer is a leaf: nothing else is
-// taken while it is held.
+// Lock order, on every thread: a control bar's lock before the backing store of a window it paints
+// (Surface's mutex, which every DC holds while it is out), and that before a presenter's own lock;
+// the window system's lock, and any queue's or object's, before the clock's, which is the
+// innermost of all (Clock.h). Window procedures, presenters and DCs are never called with the
+// window system's lock held (WindowSystem.h); the graph's locks are never held while GStreamer is
+// called (GstGraph.h, GstBusEvents.h).
 #include <mutex>
 
 #if defined(__clang__)
