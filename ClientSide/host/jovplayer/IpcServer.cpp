@@ -132,7 +132,7 @@ void IpcServer::Run() {
     close(connection.fd);
     connections.erase(connections.begin() + static_cast<std::ptrdiff_t>(index));
   };
-  char buffer[4096];
+  std::vector<char> buffer(kReadChunk);
   for (;;) {
     std::vector<pollfd> fds = {{m_stop.ReadEnd(), POLLIN, 0}, {m_listener, POLLIN, 0}};
     for (const auto& connection : connections) fds.push_back({connection->fd, POLLIN, 0});
@@ -145,13 +145,13 @@ void IpcServer::Run() {
     for (size_t i = connections.size(); i > 0; --i) {
       if (!fds[i + 1].revents) continue;
       Connection& connection = *connections[i - 1];
-      const ssize_t got = read(connection.fd, buffer, sizeof buffer);
+      const ssize_t got = read(connection.fd, buffer.data(), buffer.size());
       if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
       if (got <= 0) {
         drop(i - 1);
         continue;
       }
-      connection.lines.Feed(buffer, static_cast<size_t>(got));
+      connection.lines.Feed(buffer.data(), static_cast<size_t>(got));
     }
     if (fds[1].revents & POLLIN) {
       const int fd = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
