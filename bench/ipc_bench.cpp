@@ -43,7 +43,8 @@ bool WaitForShortRequest(jovplayer::RequestQueue& queue, size_t lineBytes) {
   bool longLineRight = false;
   for (;;) {
     std::optional<QueuedRequest> request = queue.Take();
-    if (!request) {
+    // The end of an earlier client of the server may come first.
+    if (!request || request->endOfInput) {
       std::this_thread::yield();
       continue;
     }

@@ -125,11 +125,12 @@ BOOL IpcServer::Start(RequestQueue& queue) {
 void IpcServer::Run() {
   std::vector<std::unique_ptr<Connection>> connections;
   ClientId lastId = kStandardInput;
-  auto drop = [&](size_t index) {
+  // The client's requests have ended: its last line and then its end are queued, and its socket
+  // is not read again. The UI thread removes it when it comes to the end, after the replies.
+  auto end = [&](size_t index) {
     Connection& connection = *connections[index];
     connection.lines.Finish();
-    m_outputs.Remove(connection.id);
-    close(connection.fd);
+    m_queue->Queue(QueuedRequest{connection.id, {}, false, true});
     connections.erase(connections.begin() + static_cast<std::ptrdiff_t>(index));
   };
   std::vector<char> buffer(kReadChunk);
@@ -148,7 +149,7 @@ void IpcServer::Run() {
       const ssize_t got = read(connection.fd, buffer.data(), buffer.size());
       if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
       if (got <= 0) {
-        drop(i - 1);
+        end(i - 1);
         continue;
       }
       connection.lines.Feed(buffer.data(), static_cast<size_t>(got));
@@ -164,10 +165,7 @@ void IpcServer::Run() {
       m_outputs.Add(id, fd);
     }
   }
-  for (const auto& connection : connections) {
-    m_outputs.Remove(connection->id);
-    close(connection->fd);
-  }
+  for (const auto& connection : connections) m_outputs.Remove(connection->id);
 }
 
 }  // namespace jovplayer

@@ -56,7 +56,10 @@ void RequestHandler::OnRequestPosted() {
   }
   std::optional<QueuedRequest> request = m_requests();
   if (!request) return;
-  if (request->endOfInput) {
+  if (request->endOfInput && request->client != kStandardInput) {
+    // Every request of the socket client before its end has been answered.
+    m_outputs.Remove(request->client);
+  } else if (request->endOfInput) {
     EndOfInput();
   } else if (request->tooLong) {
     m_outputs.Send(request->client, {{"request_id", nullptr},
