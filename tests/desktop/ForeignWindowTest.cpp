@@ -1,13 +1,14 @@
 // jovplayer --wid: the control shown inside a window of another program, as a media player is
-// embedded in a GTK socket or under xterm -into. The other program here is the test's own X
-// client with a plain window; the player is driven by real X input and read back by pixels and
-// by where the layer believes its window is.
+// embedded in a GTK socket or under xterm -into. The other program is the test's own X client
+// with a plain window, and a real GTK 3 program with a Gtk.Socket; the player is driven by real
+// X input and read back by pixels and by where the layer believes its window is.
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
 #include "desktop/support/DesktopSession.h"
+#include "desktop/support/GtkSocketHost.h"
 
 namespace desktoptest {
 namespace {
@@ -27,13 +28,16 @@ std::optional<CRect> LayerRect(DesktopPlayer& player) {
   return std::nullopt;
 }
 
+// Where the bar's middle is when the control covers `rect`.
+CPoint BarMiddle(const CRect& rect) { return CPoint(rect.CenterPoint().x, rect.bottom - 3); }
+
 // Waits until the layer puts the container exactly over `rect` and the bar is painted along the
-// bottom of it, over the other program's white.
-bool ShowsOver(DesktopSession& session, DesktopPlayer& player, const CRect& rect) {
+// bottom of it, over the other program's `background`.
+bool ShowsOver(DesktopSession& session, DesktopPlayer& player, const CRect& rect, COLORREF background = kWhite) {
   return DesktopSession::WaitUntil(
       [&] {
         const std::optional<CRect> layer = LayerRect(player);
-        return layer && *layer == rect && session.Pixel(CPoint(rect.CenterPoint().x, rect.bottom - 3)) != kWhite;
+        return layer && *layer == rect && session.Pixel(BarMiddle(rect)) != background;
       },
       kTimeout);
 }
@@ -77,6 +81,45 @@ TEST_P(ForeignWindow, TheControlLivesInTheOtherProgramsWindowAndEndsWithIt) {
 
   x.DestroyWindow(parent);
   EXPECT_EQ(player.WaitForExit(Milliseconds(15000)), 0) << "the window's going ends the run";
+}
+
+TEST_P(ForeignWindow, TheControlLivesInAGtkSocketAndEndsWhenItsProgramCloses) {
+  DesktopSession session(GetParam());
+  if (session.Missing()) GTEST_SKIP() << session.Problem();
+  ASSERT_EQ(session.Problem(), "");
+  displaytest::XTestClient& x = session.X();
+  GtkSocketHost host(session.Display(), CSize(400, 300));
+  if (host.Missing()) GTEST_SKIP() << host.Problem();
+  ASSERT_EQ(host.Problem(), "");
+  std::optional<CRect> placed;
+  ASSERT_TRUE(DesktopSession::WaitUntil([&] { return (placed = x.RootRect(host.SocketWindow())).has_value(); },
+                                        kTimeout))
+      << "the socket shows";
+  ASSERT_TRUE(host.WaitForLine("allocation 400 300", kTimeout)) << "the socket fills the window";
+  const COLORREF background = session.Pixel(BarMiddle(*placed));
+
+  char id[32];
+  std::snprintf(id, sizeof id, "0x%lx", host.SocketWindow());
+  DesktopPlayer player(session.Display(), {"--wid", id, "--param", "AutoStart=0", DemoClip()});
+  ASSERT_TRUE(player.WaitForEvent("StatusChange", 0, kTimeout, "is Opened"));
+  EXPECT_TRUE(host.WaitForLine("plug-added", kTimeout)) << "GTK takes the player's window as its socket's child";
+  ASSERT_TRUE(ShowsOver(session, player, *placed, background)) << "shown in the socket, where it is";
+
+  const size_t mark = player.Mark();
+  session.Click(CPoint(placed->left + 7, placed->bottom - 7));
+  EXPECT_TRUE(player.WaitForEvent("Play", mark, kTimeout)) << "a click on the bar's Play button played";
+
+  // The program's window grows (as its user or its layout would have it); GTK gives the socket
+  // the new size and the control follows.
+  host.Resize(640, 400);
+  EXPECT_TRUE(host.WaitForLine("allocation 640 400", kTimeout));
+  ASSERT_TRUE(DesktopSession::WaitUntil(
+      [&] { return (placed = x.RootRect(host.SocketWindow())) && placed->Width() == 640; }, kTimeout));
+  EXPECT_TRUE(ShowsOver(session, player, *placed, background)) << "follows the socket's new size";
+  session.Screenshot(std::string("gtk-socket-") + DesktopName(GetParam()));
+
+  EXPECT_EQ(host.Close(kTimeout), 0) << "the GTK program closes";
+  EXPECT_EQ(player.WaitForExit(Milliseconds(15000)), 0) << "the program's going ends the run";
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, ForeignWindow, ::testing::Values(Desktop::Bare, Desktop::Openbox),
