@@ -142,7 +142,7 @@ void IpcServer::Run() {
       break;
     }
     if (fds[0].revents) break;  // the container is going
-    // From the last to the first, so that dropping one leaves the indices before it as they are.
+    // From the last to the first, so that ending one leaves the indices before it as they are.
     for (size_t i = connections.size(); i > 0; --i) {
       if (!fds[i + 1].revents) continue;
       Connection& connection = *connections[i - 1];
