@@ -4,8 +4,10 @@
 // X input and read back by pixels and by where the layer believes its window is.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "desktop/support/DesktopSession.h"
 #include "desktop/support/GtkSocketHost.h"
@@ -83,47 +85,69 @@ TEST_P(ForeignWindow, TheControlLivesInTheOtherProgramsWindowAndEndsWithIt) {
   EXPECT_EQ(player.WaitForExit(Milliseconds(15000)), 0) << "the window's going ends the run";
 }
 
-TEST_P(ForeignWindow, TheControlLivesInAGtkSocketAndEndsWhenItsProgramCloses) {
-  DesktopSession session(GetParam());
-  if (session.Missing()) GTEST_SKIP() << session.Problem();
-  ASSERT_EQ(session.Problem(), "");
-  displaytest::XTestClient& x = session.X();
-  GtkSocketHost host(session.Display(), CSize(400, 300));
-  if (host.Missing()) GTEST_SKIP() << host.Problem();
-  ASSERT_EQ(host.Problem(), "");
-  std::optional<CRect> placed;
-  ASSERT_TRUE(DesktopSession::WaitUntil([&] { return (placed = x.RootRect(host.SocketWindow())).has_value(); },
-                                        kTimeout))
-      << "the socket shows";
-  ASSERT_TRUE(host.WaitForLine("allocation 400 300", kTimeout)) << "the socket fills the window";
-  const COLORREF background = session.Pixel(BarMiddle(*placed));
+// A GTK program with its socket on the screen, and the player started inside that socket and
+// shown there, before each case.
+class GtkSocket : public ::testing::TestWithParam<Desktop> {
+ protected:
+  void SetUp() override {
+    m_session = std::make_unique<DesktopSession>(GetParam());
+    if (m_session->Missing()) GTEST_SKIP() << m_session->Problem();
+    ASSERT_EQ(m_session->Problem(), "");
+    m_host = std::make_unique<GtkSocketHost>(m_session->Display(), CSize(400, 300));
+    if (m_host->Missing()) GTEST_SKIP() << m_host->Problem();
+    ASSERT_EQ(m_host->Problem(), "");
+    ASSERT_TRUE(DesktopSession::WaitUntil(
+        [&] { return (m_placed = m_session->X().RootRect(m_host->SocketWindow())).has_value(); }, kTimeout))
+        << "the socket shows";
+    ASSERT_TRUE(m_host->WaitForLine("allocation 400 300", kTimeout)) << "the socket fills the window";
+    m_background = m_session->Pixel(BarMiddle(*m_placed));
 
-  char id[32];
-  std::snprintf(id, sizeof id, "0x%lx", host.SocketWindow());
-  DesktopPlayer player(session.Display(), {"--wid", id, "--param", "AutoStart=0", DemoClip()});
-  ASSERT_TRUE(player.WaitForEvent("StatusChange", 0, kTimeout, "is Opened"));
-  EXPECT_TRUE(host.WaitForLine("plug-added", kTimeout)) << "GTK takes the player's window as its socket's child";
-  ASSERT_TRUE(ShowsOver(session, player, *placed, background)) << "shown in the socket, where it is";
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", m_host->SocketWindow());
+    m_player = std::make_unique<DesktopPlayer>(m_session->Display(), std::vector<std::string>{
+                                                                         "--wid", id, "--param", "AutoStart=0", DemoClip()});
+    ASSERT_TRUE(m_player->WaitForEvent("StatusChange", 0, kTimeout, "is Opened"));
+    EXPECT_TRUE(m_host->WaitForLine("plug-added", kTimeout)) << "GTK takes the player's window as its socket's child";
+    ASSERT_TRUE(ShowsOver(*m_session, *m_player, *m_placed, m_background)) << "shown in the socket, where it is";
+  }
 
-  const size_t mark = player.Mark();
-  session.Click(CPoint(placed->left + 7, placed->bottom - 7));
-  EXPECT_TRUE(player.WaitForEvent("Play", mark, kTimeout)) << "a click on the bar's Play button played";
+  std::unique_ptr<DesktopSession> m_session;
+  std::unique_ptr<GtkSocketHost> m_host;
+  std::optional<CRect> m_placed;  // the socket on the root window
+  COLORREF m_background = 0;      // what GTK shows where the bar then comes
+  std::unique_ptr<DesktopPlayer> m_player;
+};
+
+TEST_P(GtkSocket, TheControlLivesInItAndEndsWhenItsProgramCloses) {
+  const size_t mark = m_player->Mark();
+  m_session->Click(CPoint(m_placed->left + 7, m_placed->bottom - 7));
+  EXPECT_TRUE(m_player->WaitForEvent("Play", mark, kTimeout)) << "a click on the bar's Play button played";
 
   // The program's window grows (as its user or its layout would have it); GTK gives the socket
   // the new size and the control follows.
-  host.Resize(640, 400);
-  EXPECT_TRUE(host.WaitForLine("allocation 640 400", kTimeout));
+  m_host->Resize(640, 400);
+  EXPECT_TRUE(m_host->WaitForLine("allocation 640 400", kTimeout));
   ASSERT_TRUE(DesktopSession::WaitUntil(
-      [&] { return (placed = x.RootRect(host.SocketWindow())) && placed->Width() == 640; }, kTimeout));
-  EXPECT_TRUE(ShowsOver(session, player, *placed, background)) << "follows the socket's new size";
-  session.Screenshot(std::string("gtk-socket-") + DesktopName(GetParam()));
+      [&] { return (m_placed = m_session->X().RootRect(m_host->SocketWindow())) && m_placed->Width() == 640; },
+      kTimeout));
+  EXPECT_TRUE(ShowsOver(*m_session, *m_player, *m_placed, m_background)) << "follows the socket's new size";
+  m_session->Screenshot(std::string("gtk-socket-") + DesktopName(GetParam()));
 
-  EXPECT_EQ(host.Close(kTimeout), 0) << "the GTK program closes";
-  EXPECT_EQ(player.WaitForExit(Milliseconds(15000)), 0) << "the program's going ends the run";
+  EXPECT_EQ(m_host->Close(kTimeout), 0) << "the GTK program closes";
+  EXPECT_EQ(m_player->WaitForExit(Milliseconds(15000)), 0) << "the program's going ends the run";
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, ForeignWindow, ::testing::Values(Desktop::Bare, Desktop::Openbox),
-                         [](const ::testing::TestParamInfo<Desktop>& info) { return DesktopName(info.param); });
+TEST_P(GtkSocket, AProgramThatCrashesEndsTheRunToo) {
+  // The X server first hands the player's window back to the root, then destroys the socket: the
+  // run must end, not go on as a stray window of its own.
+  m_host->Kill();
+  EXPECT_EQ(m_player->WaitForExit(Milliseconds(15000)), 0) << "the socket's going ends the run";
+}
+
+std::string ParamName(const ::testing::TestParamInfo<Desktop>& info) { return DesktopName(info.param); }
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ForeignWindow, ::testing::Values(Desktop::Bare, Desktop::Openbox), ParamName);
+INSTANTIATE_TEST_SUITE_P(Desktops, GtkSocket, ::testing::Values(Desktop::Bare, Desktop::Openbox), ParamName);
 
 }  // namespace
 }  // namespace desktoptest

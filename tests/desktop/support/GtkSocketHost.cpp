@@ -96,12 +96,16 @@ GtkSocketHost::GtkSocketHost(const std::string& display, const CSize& size) {
 
 GtkSocketHost::~GtkSocketHost() {
   if (m_in >= 0) close(m_in);
-  if (m_pid > 0) {
-    kill(m_pid, SIGKILL);
-    while (waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
-  }
+  Kill();
   if (m_out >= 0) close(m_out);
+}
+
+void GtkSocketHost::Kill() {
+  if (m_pid <= 0) return;
+  kill(m_pid, SIGKILL);
+  while (waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  m_pid = -1;
 }
 
 std::optional<std::string> GtkSocketHost::WaitForLine(const std::string& prefix, std::chrono::milliseconds timeout) {

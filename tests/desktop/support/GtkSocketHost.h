@@ -35,6 +35,10 @@ class GtkSocketHost {
   // Destroys the window and ends the program, as its user closing it does; its exit status, or
   // -1 when it did not end in time.
   int Close(std::chrono::milliseconds timeout);
+  // Ends the program as a crash does (SIGKILL): the X server then tears its windows down itself,
+  // after handing the windows of other programs inside them back to the root (GTK puts a plug
+  // into its save-set).
+  void Kill();
 
  private:
   void Tell(const std::string& line);
