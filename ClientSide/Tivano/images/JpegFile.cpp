@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -17,6 +18,9 @@
 namespace {
 
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
+
+// Two groups of 4:2:0 sampled rows, the tallest the encoder works on.
+constexpr JDIMENSION kRowsPerBatch = 32;
 
 FilePtr OpenResolved(LPCSTR path, const char* mode, std::string* resolved = nullptr) {
   std::string linuxPath = plat::ResolvePath(path ? path : "");
@@ -95,12 +99,19 @@ bool RunEncoder(Encoding& e) {
   jpeg_set_defaults(&e.encoder);
   jpeg_set_quality(&e.encoder, e.quality, TRUE);
   jpeg_start_compress(&e.encoder, TRUE);
-  // All rows at once from the image pool, which goes with the compressor.
+  // A few rows at a time through one small buffer of the image pool, which stays in the cache
+  // and goes with the compressor: the library takes its rows in groups of this height anyway,
+  // and the file's bytes do not depend on how the rows are handed over. A whole picture of
+  // fresh rows would be written once and touched page by page.
+  const JDIMENSION height = e.encoder.image_height;
+  const JDIMENSION batch = std::min<JDIMENSION>(kRowsPerBatch, height);
   JSAMPARRAY rows = (*e.encoder.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&e.encoder),
-                                                   JPOOL_IMAGE, e.encoder.image_width * 3,
-                                                   e.encoder.image_height);
-  if (DibToRgbRows(e.dib, e.dibBytes, e.encoder.image_height, rows, e.error))
-    jpeg_write_scanlines(&e.encoder, rows, e.encoder.image_height);
+                                                   JPOOL_IMAGE, e.encoder.image_width * 3, batch);
+  for (JDIMENSION first = 0; first < height; first += batch) {
+    const JDIMENSION count = std::min(batch, height - first);
+    if (!DibToRgbRowRange(e.dib, e.dibBytes, first, count, rows, e.error)) break;
+    jpeg_write_scanlines(&e.encoder, rows, count);
+  }
   jpeg_finish_compress(&e.encoder);
   return true;
 }
