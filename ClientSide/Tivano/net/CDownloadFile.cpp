@@ -18,6 +18,7 @@
 #include "net/CRegistry.h"
 #include "net/FetchStream.h"
 #include "net/ProxyFromEnvironment.h"
+#include "net/SocketSplice.h"
 #include "net/WriteTrace.h"
 #include "platform/core/CancelToken.h"
 #include "platform/core/CaseFold.h"
@@ -314,6 +315,17 @@ BOOL CDownloadFile::ReceiveBody(FetchStream& stream, int headerLength, int recei
     return wanted <= 0 || m_file.Write(data, static_cast<UINT>(wanted));
   };
   if (!store(buffer + headerLength, received - headerLength)) return FALSE;
+  // A plain body of known length goes from the socket to the file inside the kernel; what the
+  // file does not take that way comes through the buffer below.
+  if (lengthKnown && !stream.IsTls() && remaining > 0) {
+    SocketSplice splice;
+    while (remaining > 0) {
+      long long moved = splice.Move(stream.Socket(), m_file.m_hFile, remaining);
+      if (moved == SocketSplice::kNotSpliced) break;
+      if (moved <= 0) return FALSE;
+      remaining -= moved;
+    }
+  }
   while (lengthKnown ? remaining > 0 : remaining != 0) {
     int got = stream.Receive(buffer, kReceiveBlockSize);
     if (got <= 0) break;
