@@ -2,7 +2,7 @@
 // server in this process: a 200 MiB body and a 10 KiB one. Our figures are the fetcher's thread
 // (wall time and CPU time, the constructor's proxy discovery included); curl's are net of its
 // process start: its wall time is its own transfer time (`-w %{time_total}`), its CPU time that
-// of the fetch less that of a fetch of an empty body. The fetcher's fixed 100 ms pause between
+// of the fetch less that of `curl --version` (the process and its libraries started, no fetch). The fetcher's fixed 100 ms pause between
 // the request and the first receive is the system's own: the figures "after_pause" leave it out.
 // Ratios are ours / curl's, medians of the pairs.
 #include <benchmark/benchmark.h>
@@ -131,15 +131,13 @@ std::optional<Sample> FetchOurs(const std::string& url, const std::string& local
 }
 
 std::optional<Sample> FetchCurl(const BodyServer& server, size_t bytes, const std::string& local) {
-  auto curl = [&](size_t n) {
-    return RunTool({"curl", "-s", "-o", local, "-w", "%{time_total}", server.Url(n)});
-  };
-  std::optional<ToolRun> job = curl(bytes);
-  std::optional<ToolRun> empty = curl(0);
+  std::optional<ToolRun> job =
+      RunTool({"curl", "-s", "-o", local, "-w", "%{time_total}", server.Url(bytes)});
   unlink(local.c_str());
-  if (!job || !empty) return std::nullopt;
+  std::optional<ToolRun> start = RunTool({"curl", "--version"});
+  if (!job || !start) return std::nullopt;
   return Sample{std::strtod(job->output.c_str(), nullptr),
-                std::max(0.0, job->cpuSeconds - empty->cpuSeconds)};
+                std::max(0.0, job->cpuSeconds - start->cpuSeconds)};
 }
 
 void FetchAgainstCurl(benchmark::State& state, size_t bytes) {

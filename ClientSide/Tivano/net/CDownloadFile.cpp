@@ -350,7 +350,9 @@ BOOL CDownloadFile::OpenLocalFile(const char* pszLocalPath) {
   bool same = fstat(m_file.m_hFile, &opened) == 0 && lstat(m_file.GetFilePath(), &named) == 0 &&
               S_ISREG(named.st_mode) && opened.st_dev == named.st_dev &&
               opened.st_ino == named.st_ino;
-  if (!same || !m_file.SetLength(0)) {
+  // An empty file is not truncated again: on some file systems (ext4) a truncation to 0 makes
+  // the close start writing the whole new body out at once, on the fetcher's time.
+  if (!same || (opened.st_size != 0 && !m_file.SetLength(0))) {
     m_file.Close();
     return FALSE;
   }
