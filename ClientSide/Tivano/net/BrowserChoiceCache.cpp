@@ -17,6 +17,9 @@ constexpr const char* kPlacingVariables[] = {
     "XDG_CURRENT_DESKTOP", "PATH",      "TEMP",            "TMP",
 };
 constexpr const char* kAssociationFiles[] = {"mimeapps.list", "defaults.list", "mimeinfo.cache"};
+// Longer than the associations library takes to hear of a changed file (its monitors hold
+// back a change for up to a second, and a write may end in two events).
+constexpr std::chrono::seconds kSettleTime{5};
 
 std::string Variable(const char* name) {
   const char* value = std::getenv(name);
@@ -93,7 +96,9 @@ CString BrowserChoiceCache::DefaultBrowser() {
   std::string stamp = CurrentStamp();
   // The program found is part of the answer: one that was removed is no browser any more.
   if (m_valid && !m_browser.IsEmpty()) AddEntry(stamp, m_browser.str());
-  if (m_valid && stamp == m_stamp) return m_browser;
+  const auto now = std::chrono::steady_clock::now();
+  if (m_valid && stamp == m_stamp && now >= m_settledAt) return m_browser;
+  if (m_valid && stamp != m_stamp) m_settledAt = now + kSettleTime;
   m_browser = CDownloadFile::GetDefaultBrowser();
   m_stamp = CurrentStamp();
   if (!m_browser.IsEmpty()) AddEntry(m_stamp, m_browser.str());
