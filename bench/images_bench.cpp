@@ -12,6 +12,7 @@
 #include <jpeglib.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -114,18 +115,51 @@ bool LibjpegAsCjpeg(const std::vector<BYTE>& rgb, int width, int height, const c
   return std::fclose(file) == 0;
 }
 
-template <typename Work>
-double SecondsOf(Work work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-void Report(benchmark::State& state, const char* anchor, std::vector<double>& ours,
-            std::vector<double>& theirs) {
-  const double ourMedian = Median(ours), theirMedian = Median(theirs);
-  state.counters[std::string(anchor) + "_ms"] = theirMedian * 1000;
-  if (theirMedian > 0) state.counters[std::string("ratio_vs_") + anchor] = ourMedian / theirMedian;
+// Wall and CPU time of one piece of work on this thread. On a busy machine the CPU times are the
+// steadier figures: a wall time also counts the time other programs had the core.
+struct Timing {
+  double seconds = 0;
+  double cpuSeconds = 0;
+};
+
+template <typename Work>
+Timing TimingOf(Work work) {
+  const auto start = std::chrono::steady_clock::now();
+  const double cpuStart = ThreadCpuSeconds();
+  work();
+  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+          ThreadCpuSeconds() - cpuStart};
+}
+
+// Medians of paired runs, ours against an anchor's, and their ratios.
+struct Pairs {
+  std::vector<double> ours, oursCpu, theirs, theirsCpu;
+  void AddOurs(const Timing& t) {
+    ours.push_back(t.seconds);
+    oursCpu.push_back(t.cpuSeconds);
+  }
+  void AddTheirs(double seconds, double cpuSeconds) {
+    theirs.push_back(seconds);
+    theirsCpu.push_back(cpuSeconds);
+  }
+};
+
+void Report(benchmark::State& state, const std::string& anchor, Pairs& pairs) {
+  const double mine = Median(pairs.ours), mineCpu = Median(pairs.oursCpu);
+  const double other = Median(pairs.theirs), otherCpu = Median(pairs.theirsCpu);
+  state.counters["ours_ms"] = mine * 1000;
+  state.counters["ours_cpu_ms"] = mineCpu * 1000;
+  if (pairs.theirs.empty()) return;
+  state.counters[anchor + "_ms"] = other * 1000;
+  state.counters[anchor + "_cpu_ms"] = otherCpu * 1000;
+  if (other > 0) state.counters["ratio_vs_" + anchor] = mine / other;
+  if (otherCpu > 0) state.counters["cpu_ratio_vs_" + anchor] = mineCpu / otherCpu;
 }
 
 void BM_SaveFrameAsJpeg1280x720(benchmark::State& state) {
@@ -138,27 +172,28 @@ void BM_SaveFrameAsJpeg1280x720(benchmark::State& state) {
                                         "-outfile", "bench_cjpeg.jpg", "bench_frame.ppm"};
   const std::vector<std::string> tiny = {"cjpeg", "-quality", "100", "-baseline",
                                          "-outfile", "bench_tiny.jpg", "bench_tiny.ppm"};
-  std::vector<double> ours, library, tool;
+  Pairs library, tool;
   for (auto _ : state) {
     CDrawJpeg writer(nullptr);
     BOOL saved = FALSE;
-    const double seconds = SecondsOf([&] {
+    const Timing mine = TimingOf([&] {
       saved = writer.SaveFrameAsJpeg(frame.data(), frame.size(), "bench_ours.jpg", kWidth, kHeight);
     });
     if (!saved) return state.SkipWithError("SaveFrameAsJpeg failed");
-    state.SetIterationTime(seconds);
-    ours.push_back(seconds);
-    library.push_back(SecondsOf([&] { LibjpegAsCjpeg(rgb, kWidth, kHeight, "bench_lib.jpg"); }));
+    state.SetIterationTime(mine.seconds);
+    library.AddOurs(mine);
+    tool.AddOurs(mine);
+    const Timing theirs = TimingOf([&] { LibjpegAsCjpeg(rgb, kWidth, kHeight, "bench_lib.jpg"); });
+    library.AddTheirs(theirs.seconds, theirs.cpuSeconds);
     if (!cjpeg) continue;
     std::optional<NetToolTime> net = RunNetOfStart(job, tiny);
     if (!net) return state.SkipWithError("cjpeg failed");
-    tool.push_back(net->seconds);
+    tool.AddTheirs(net->seconds, net->cpuSeconds);
   }
   state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
-  state.counters["ours_ms"] = Median(ours) * 1000;
-  Report(state, "libjpeg", ours, library);
+  Report(state, "libjpeg", library);
   if (!cjpeg) return;
-  Report(state, "cjpeg_net", ours, tool);
+  Report(state, "cjpeg_net", tool);
   state.counters["same_bytes_as_cjpeg"] = ReadAll("bench_ours.jpg") == ReadAll("bench_cjpeg.jpg");
 }
 BENCHMARK(BM_SaveFrameAsJpeg1280x720)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(21);
@@ -188,24 +223,23 @@ void ScaleAgainstSwscale(benchmark::State& state, int w, int h, int W, int H, co
         "scale=" + std::to_string(W) + ":" + std::to_string(H) + ":flags=" + flags, "-pix_fmt",
         "bgr24", "-f", "null", "-"};
   };
-  std::vector<double> ours, tool;
+  Pairs pairs;
   for (auto _ : state) {
     HBITMAP scaled = nullptr;
-    const double seconds = SecondsOf(
+    const Timing mine = TimingOf(
         [&] { scaled = ScaleBitmap(source, static_cast<WORD>(W), static_cast<WORD>(H)); });
     if (!scaled) return state.SkipWithError("ScaleBitmap failed");
     DeleteObject(scaled);
-    state.SetIterationTime(seconds);
-    ours.push_back(seconds);
+    state.SetIterationTime(mine.seconds);
+    pairs.AddOurs(mine);
     if (!ffmpeg) continue;
     std::optional<NetToolTime> net = RunNetOfStart(ffmpegRun(kToolFrames), ffmpegRun(1));
     if (!net) return state.SkipWithError("ffmpeg failed");
-    tool.push_back(net->seconds / (kToolFrames - 1));
+    pairs.AddTheirs(net->seconds / (kToolFrames - 1), net->cpuSeconds / (kToolFrames - 1));
   }
   DeleteObject(source);
   state.SetItemsProcessed(state.iterations() * W * H);
-  state.counters["ours_ms"] = Median(ours) * 1000;
-  if (ffmpeg) Report(state, "swscale_net", ours, tool);
+  Report(state, "swscale_net", pairs);
 }
 
 void BM_ScaleDownAgainstSwscaleArea(benchmark::State& state) {

@@ -1,15 +1,18 @@
 // A saved frame is the same file whichever way the pixels travel: the frames the renderer hands
-// out are written without screen bitmaps, and the bytes must be those of the route through them
-// (DibToBitmap, ScaleBitmap, BitmapToDib, WriteDibAsJpeg), at every size the scaler takes.
+// out are written without screen bitmaps and their rows go to the library as they lie, and the
+// bytes must be those of the route through the bitmaps (DibToBitmap, ScaleBitmap, BitmapToDib)
+// coded from RGB rows, at every size the scaler takes.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ImageTestSupport.h"
 #include "images/CDrawJpeg.h"
 #include "images/DibUtilities.h"
 #include "images/JpegFile.h"
 #include "images/OwnedHandles.h"
+#include "images/RgbRows.h"
 #include "platform/gdi/WinGdi.h"
 
 namespace {
@@ -31,22 +34,26 @@ TestDib BusyFrame(int width, int height, int bitCount) {
   return dib;
 }
 
-// The file the step-by-step route writes, or nothing when one of its steps refuses.
-std::optional<Bytes> ThroughBitmaps(const TestDib& frame, WORD width, WORD height,
-                                    const std::string& path) {
+// The file of the step-by-step route: the frame through screen bitmaps, its pixels taken as RGB
+// rows and coded by libjpeg directly with the writer's settings (quality 100, baseline), so the
+// reference depends on neither the direct route nor on how the writer hands rows over. Nothing
+// when one of the steps refuses.
+std::optional<Bytes> ThroughBitmaps(const TestDib& frame, WORD width, WORD height) {
   OwnedGdiObject bitmap(DibToBitmap(frame.bytes.data(), frame.bytes.size()));
   if (!bitmap) return std::nullopt;
   OwnedGdiObject scaled(ScaleBitmap(static_cast<HBITMAP>(bitmap.get()), width, height));
   if (!scaled) return std::nullopt;
   OwnedGlobal dib(BitmapToDib(static_cast<HBITMAP>(scaled.get()), BI_RGB, nullptr));
   if (!dib) return std::nullopt;
+  Bytes rgb(static_cast<size_t>(width) * height * 3);
+  std::vector<BYTE*> rows;
+  for (int y = 0; y < height; ++y) rows.push_back(rgb.data() + static_cast<size_t>(y) * width * 3);
   const auto* bytes = static_cast<const BYTE*>(GlobalLock(dib.get()));
   CString error;
-  const BOOL written =
-      WriteDibAsJpeg(bytes, GlobalSize(dib.get()), CDrawJpeg::kFrameQuality, path.c_str(), &error);
+  const BOOL converted = DibToRgbRows(bytes, GlobalSize(dib.get()), height, rows.data(), &error);
   GlobalUnlock(dib.get());
-  if (!written) return std::nullopt;
-  return imagetest::ReadBytes(path);
+  if (!converted) return std::nullopt;
+  return imagetest::EncodeJpeg({width, height, 3, CDrawJpeg::kFrameQuality}, rgb);
 }
 
 TEST(FrameRoute, EverySizeGivesTheBytesOfTheBitmapRoute) {
@@ -69,9 +76,8 @@ TEST(FrameRoute, EverySizeGivesTheBytesOfTheBitmapRoute) {
                  std::to_string(c.bitCount) + " to " + std::to_string(c.targetWidth) + "x" +
                  std::to_string(c.targetHeight));
     TestDib frame = BusyFrame(c.width, c.height, c.bitCount);
-    const std::string reference = imagetest::PathOf("through-bitmaps.jpg");
     std::optional<Bytes> expected = ThroughBitmaps(frame, static_cast<WORD>(c.targetWidth),
-                                                   static_cast<WORD>(c.targetHeight), reference);
+                                                   static_cast<WORD>(c.targetHeight));
     ASSERT_TRUE(expected);
     const std::string path = imagetest::PathOf("saved.jpg");
     CDrawJpeg image(nullptr);
@@ -88,7 +94,7 @@ TEST(FrameRoute, OtherFramesTakeTheBitmapRoute) {
   CDrawJpeg image(nullptr);
 
   TestDib deep = BusyFrame(24, 16, 16);
-  std::optional<Bytes> expected = ThroughBitmaps(deep, 12, 8, imagetest::PathOf("ref16.jpg"));
+  std::optional<Bytes> expected = ThroughBitmaps(deep, 12, 8);
   ASSERT_TRUE(expected);
   ASSERT_TRUE(image.SaveFrameAsJpeg(deep.bytes.data(), deep.bytes.size(), path.c_str(), 12, 8));
   EXPECT_EQ(imagetest::ReadBytes(path), *expected);
@@ -96,7 +102,7 @@ TEST(FrameRoute, OtherFramesTakeTheBitmapRoute) {
   TestDib frame = BusyFrame(24, 16, 32);
   frame.Header().biClrUsed = 1;  // a table entry the full route skips before the pixels
   frame.bytes.insert(frame.bytes.begin() + sizeof(BITMAPINFOHEADER), 4, 0);
-  expected = ThroughBitmaps(frame, 24, 16, imagetest::PathOf("ref-table.jpg"));
+  expected = ThroughBitmaps(frame, 24, 16);
   ASSERT_TRUE(expected);
   ASSERT_TRUE(image.SaveFrameAsJpeg(frame.bytes.data(), frame.bytes.size(), path.c_str(), 24, 16));
   EXPECT_EQ(imagetest::ReadBytes(path), *expected);
