@@ -13,17 +13,19 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "BenchClip.h"
 #include "ToolRun.h"
 #include "net/CDownloadFile.h"
 #include "platform/os/TempFiles.h"
 #include "support/Loopback.h"
 
 namespace {
+
+using jovbench::ThreadCpuSeconds;
 
 constexpr size_t kLargeBody = 200u * 1024 * 1024;
 constexpr size_t kSmallBody = 10u * 1024;
@@ -104,12 +106,6 @@ class BodyServer {
   std::thread m_thread;
   std::atomic<bool> m_stop{false};
 };
-
-double ThreadCpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
 
 struct Sample {
   double seconds = 0;

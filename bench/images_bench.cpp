@@ -12,7 +12,6 @@
 #include <jpeglib.h>
 
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -20,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchClip.h"
 #include "ToolRun.h"
 #include "images/CDrawJpeg.h"
 #include "images/DibUtilities.h"
@@ -27,6 +27,8 @@
 #include "platform/gdi/WinGdi.h"
 
 namespace {
+
+using jovbench::ThreadCpuSeconds;
 
 constexpr int kToolFrames = 100;
 
@@ -113,12 +115,6 @@ bool LibjpegAsCjpeg(const std::vector<BYTE>& rgb, int width, int height, const c
   jpeg_finish_compress(&encoder);
   jpeg_destroy_compress(&encoder);
   return std::fclose(file) == 0;
-}
-
-double ThreadCpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 // Wall and CPU time of one piece of work on this thread. On a busy machine the CPU times are the
