@@ -171,7 +171,10 @@ void FetchAgainstCurl(benchmark::State& state, size_t bytes) {
   state.counters["curl_net_ms"] = other * 1000;
   state.counters["curl_net_cpu_ms"] = otherCpu * 1000;
   state.counters["curl_net_MBps"] = megabytes / other;
-  // Time: ours less the fixed pause against curl's; CPU: ours against curl's.
+  // Time: ours against curl's with the fixed pause added, and ours less the pause against curl's
+  // (the pause runs on the layer's millisecond clock and may end up to 1 ms early, which shows
+  // in a small fetch); CPU: ours against curl's.
+  state.counters["time_ratio_vs_curl_plus_pause"] = mine / (other + pause);
   state.counters["time_ratio_after_pause"] = (mine - pause) / other;
   if (otherCpu > 0) state.counters["cpu_ratio"] = mineCpu / otherCpu;
 }
