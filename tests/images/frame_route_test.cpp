@@ -87,8 +87,9 @@ TEST(FrameRoute, EverySizeGivesTheBytesOfTheBitmapRoute) {
   }
 }
 
-// Frames the direct route leaves alone still save, through the bitmaps, as before: a bigger
-// header, a 16-bit frame, and a size that grows one way while it shrinks the other (refused).
+// Frames the direct route leaves alone still save, through the bitmaps, as before: a 16-bit
+// frame, a colour table before the pixels; and what the bitmaps refuse stays refused: a size
+// that grows one way while it shrinks the other, a header of two planes.
 TEST(FrameRoute, OtherFramesTakeTheBitmapRoute) {
   const std::string path = imagetest::PathOf("other.jpg");
   CDrawJpeg image(nullptr);
@@ -109,6 +110,10 @@ TEST(FrameRoute, OtherFramesTakeTheBitmapRoute) {
 
   TestDib plain = BusyFrame(24, 16, 32);
   EXPECT_FALSE(image.SaveFrameAsJpeg(plain.bytes.data(), plain.bytes.size(), path.c_str(), 30, 8));
+  plain.Header().biPlanes = 2;
+  EXPECT_FALSE(ThroughBitmaps(plain, 24, 16));
+  EXPECT_FALSE(image.SaveFrameAsJpeg(plain.bytes.data(), plain.bytes.size(), path.c_str(), 24, 16))
+      << "a header the bitmaps refuse";
 }
 
 }  // namespace

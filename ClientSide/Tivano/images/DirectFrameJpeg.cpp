@@ -45,7 +45,7 @@ std::optional<BOOL> SaveFrameDirectly(const BYTE* pDib, size_t nDibBytes, WORD n
   if (!frame || (frame->bitCount != 24 && frame->bitCount != 32)) return std::nullopt;
   const BITMAPINFOHEADER& header = *frame->header;
   if (header.biSize != sizeof(BITMAPINFOHEADER) || header.biCompression != BI_RGB ||
-      header.biClrUsed != 0)
+      header.biClrUsed != 0 || header.biPlanes != 1)
     return std::nullopt;
   const int w = frame->width, h = frame->height, W = nWidth, H = nHeight;
   if (W == 0 || H == 0 || (W < w && H > h) || (W > w && H < h)) return std::nullopt;
