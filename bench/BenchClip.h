@@ -16,5 +16,7 @@ const std::string& Clip720p();
 bool ReadyToPlay(benchmark::State& state);
 // User plus system CPU seconds of getrusage(who): RUSAGE_SELF or RUSAGE_CHILDREN.
 double CpuSeconds(int who);
+// User plus system CPU seconds of the calling thread.
+double ThreadCpuSeconds();
 
 }  // namespace jovbench

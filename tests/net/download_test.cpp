@@ -131,6 +131,7 @@ TEST_F(DownloadTest, UpperCasedLocatorIsFetchedInItsOriginalCase) {
 // at most one block more.
 TEST_F(DownloadTest, BodyFollowsContentLengthOrTakesOneMoreBlockWithoutIt) {
   const std::string big = Pattern(300000);
+  const std::string huge = Pattern(3500000);
   struct Case {
     const char* name;
     std::vector<ServerStep> script;
@@ -147,6 +148,10 @@ TEST_F(DownloadTest, BodyFollowsContentLengthOrTakesOneMoreBlockWithoutIt) {
        {ServerStep::Send(LengthHeader(big.size()) + big)},
        TRUE,
        big},
+      {"a length beyond several of the kernel's transfers, more bytes after it",
+       {ServerStep::Send(LengthHeader(huge.size() - 1000) + huge)},
+       TRUE,
+       huge.substr(0, huge.size() - 1000)},
       {"bytes past the length in the header's receive are not written",
        {ServerStep::Send(LengthHeader(5) + "hello world")},
        TRUE,

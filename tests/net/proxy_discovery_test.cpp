@@ -199,6 +199,20 @@ TEST_F(ProxyDiscoveryTest, MozillaFamilyReadsPrefsBelowTheUsersMozillaFolder) {
   }
 }
 
+// Discovery keeps the browser it found for the process, and finds the new one when the user
+// names another: a cache that never looked again would keep the first.
+TEST_F(ProxyDiscoveryTest, AChangedDefaultBrowserIsFoundInTheSameProcess) {
+  InstallProgram("first");
+  InstallProgram("second");
+  SetHtmlHandler("second %u", "second.desktop");
+  SetHtmlHandler("first %u", "first.desktop");
+  const std::vector<std::string> lines =
+      Lookup({"switch", m_configHome + "/mimeapps.list", "second.desktop"});
+  ASSERT_EQ(2u, lines.size());
+  EXPECT_EQ(m_bin + "/first", lines[0]);
+  EXPECT_EQ(m_bin + "/second", lines[1]);
+}
+
 TEST_F(ProxyDiscoveryTest, NoHandlerMeansNoBrowserAndNoProxy) {
   SetDefaultHtmlHandler("");
   EXPECT_TRUE(DefaultBrowser().empty());

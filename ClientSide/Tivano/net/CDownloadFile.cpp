@@ -17,6 +17,7 @@
 
 #include "net/FetchStream.h"
 #include "net/ProxyFromEnvironment.h"
+#include "net/SocketSplice.h"
 #include "net/WriteTrace.h"
 #include "platform/core/CancelToken.h"
 #include "platform/core/CaseFold.h"
@@ -308,6 +309,17 @@ BOOL CDownloadFile::ReceiveBody(FetchStream& stream, int headerLength, int recei
     return wanted <= 0 || m_file.Write(data, static_cast<UINT>(wanted));
   };
   if (!store(buffer + headerLength, received - headerLength)) return FALSE;
+  // A plain body of known length goes from the socket to the file inside the kernel; what the
+  // file does not take that way comes through the buffer below.
+  if (lengthKnown && !stream.IsTls() && remaining > 0) {
+    SocketSplice splice;
+    while (remaining > 0) {
+      long long moved = splice.Move(stream.Socket(), m_file.m_hFile, remaining);
+      if (moved == SocketSplice::kNotSpliced) break;
+      if (moved <= 0) return FALSE;
+      remaining -= moved;
+    }
+  }
   while (lengthKnown ? remaining > 0 : remaining != 0) {
     int got = stream.Receive(buffer, kReceiveBlockSize);
     if (got <= 0) break;
@@ -332,7 +344,9 @@ BOOL CDownloadFile::OpenLocalFile(const char* pszLocalPath) {
   bool same = fstat(m_file.m_hFile, &opened) == 0 && lstat(m_file.GetFilePath(), &named) == 0 &&
               S_ISREG(named.st_mode) && opened.st_dev == named.st_dev &&
               opened.st_ino == named.st_ino;
-  if (!same || !m_file.SetLength(0)) {
+  // An empty file is not truncated again: on some file systems (ext4) a truncation to 0 makes
+  // the close start writing the whole new body out at once, on the fetcher's time.
+  if (!same || (opened.st_size != 0 && !m_file.SetLength(0))) {
     m_file.Close();
     return FALSE;
   }

@@ -1,10 +1,11 @@
 #pragma once
 // One HTTP/1.0 fetch into a local file over a TCP socket, or over TLS for an https URL (the
 // server's certificate verified against the system's store, see FetchStream), directly or
-// through a proxy: the one of the user's default browser (found anew by every constructor), else
-// the one the environment names for the URL (http_proxy, https_proxy, no_proxy), through which
-// https goes by CONNECT. A fetcher lives for one fetch on its caller's stack and owns its
-// transfer buffer, its socket and its file; fetchers share nothing, and the one thread that made
+// through a proxy: the one of the user's default browser (its settings read by every
+// constructor, the browser itself looked up once per process, see BrowserChoiceCache), else the
+// one the environment names for the URL (http_proxy, https_proxy, no_proxy), through which https
+// goes by CONNECT. A fetcher lives for one fetch on its caller's stack and owns its transfer
+// buffer, its socket and its file; fetchers share only that lookup, and the one thread that made
 // a fetcher uses it.
 #include <memory>
 
