@@ -17,6 +17,8 @@ namespace jovplayer {
 constexpr UINT WM_JOV_REQUEST = 0x8000 + 1;
 // Posted by QuitSignals: a signal asked the container to quit (wParam: its number).
 constexpr UINT WM_JOV_SIGNAL = 0x8000 + 9;
+// Posted once the control is up: the page's scripts run (after the control's own posted start-up).
+constexpr UINT WM_JOV_PAGE_SCRIPTS = 0x8000 + 10;
 // The container's timer that retries requests put off while input was on its way.
 constexpr UINT_PTR kRequestRetryTimer = 2;
 // The bound of the wait for an accepted open's outcome once standard input has ended.
@@ -27,6 +29,7 @@ struct ContainerCallbacks {
   std::function<void()> request;            // WM_JOV_REQUEST
   std::function<void()> retry;              // kRequestRetryTimer
   std::function<void()> openWait;           // kOpenWaitTimer
+  std::function<void()> pageScripts;        // WM_JOV_PAGE_SCRIPTS
 };
 
 class ContainerWindow {

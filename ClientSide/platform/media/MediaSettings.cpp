@@ -10,8 +10,9 @@ namespace {
 
 constexpr DWORD kDefaultOpenTimeoutMs = 20000;
 
-// The DWORD value `name` under Settings, or `fallback` when it is unset or of another type.
-DWORD ReadSetting(const char* name, DWORD fallback) {
+}  // namespace
+
+DWORD ReadSettingsDword(const char* name, DWORD fallback) {
   HKEY key = nullptr;
   if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\JOV\\JOVPlayer1\\Settings", 0, KEY_READ, &key) !=
       ERROR_SUCCESS)
@@ -24,10 +25,8 @@ DWORD ReadSetting(const char* name, DWORD fallback) {
   return status == ERROR_SUCCESS && type == REG_DWORD && size == sizeof(value) ? value : fallback;
 }
 
-}  // namespace
+DWORD OpenTimeoutMs() { return ReadSettingsDword("OpenTimeoutMs", kDefaultOpenTimeoutMs); }
 
-DWORD OpenTimeoutMs() { return ReadSetting("OpenTimeoutMs", kDefaultOpenTimeoutMs); }
-
-bool SubtitlesShown() { return ReadSetting("Subtitles", 1) != 0; }
+bool SubtitlesShown() { return ReadSettingsDword("Subtitles", 1) != 0; }
 
 }  // namespace plat

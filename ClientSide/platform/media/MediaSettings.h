@@ -10,5 +10,7 @@ namespace plat {
 DWORD OpenTimeoutMs();
 // Settings\Subtitles: whether a medium's subtitles are drawn over its picture; on (1) when unset.
 bool SubtitlesShown();
+// The DWORD value `name` under Settings, or `fallback` when it is unset or of another type.
+DWORD ReadSettingsDword(const char* name, DWORD fallback);
 
 }  // namespace plat
