@@ -193,22 +193,19 @@ alert("scripts done");
        {"alert: scripts done", "alert: timeout x2", "alert: tick 1", "alert: tick 2", "alert: tick 3",
         "alert: from text"},
        {}},
+      // Each loop stands on its tag's line: where in a loop the stop comes is the engine's choice.
       {"an endless loop is stopped by the bound, a catch cannot keep it, and the page goes on",
-       R"page(<script>
-alert("before");
-while (true) {}
-</script>
+       R"page(<script>alert("before");</script>
+<script>while (true) {}</script>
+<script>try { for (;;) {} } catch (e) { alert("caught, never shown"); }</script>
+<script>setTimeout(function () { for (;;) {} }, 10);</script>
 <script>
-try { for (;;) {} } catch (e) { alert("caught, never shown"); }
-</script>
-<script>
-setTimeout(function () { for (;;) {} }, 10);
 setTimeout(function () { alert("the control still answers " + player.Add(1, 2)); window.close(); }, 50);
 </script>)page",
        {"alert: before",
+        "{folder}/page.html:3: RangeError: the script ran longer than 200 ms (Settings\\ScriptTimeoutMs) and was stopped",
         "{folder}/page.html:4: RangeError: the script ran longer than 200 ms (Settings\\ScriptTimeoutMs) and was stopped",
-        "{folder}/page.html:7: RangeError: the script ran longer than 200 ms (Settings\\ScriptTimeoutMs) and was stopped",
-        "{folder}/page.html:10: RangeError: the script ran longer than 200 ms (Settings\\ScriptTimeoutMs) and was stopped",
+        "{folder}/page.html:5: RangeError: the script ran longer than 200 ms (Settings\\ScriptTimeoutMs) and was stopped",
         "alert: the control still answers 3"},
        {}},
       {"errors name the page or file and the line, and the page goes on",
