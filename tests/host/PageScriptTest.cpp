@@ -123,9 +123,11 @@ alert(player.Volume);
 player.MediaURL = "/clips/a.mp4";
 alert(player.mediaurl);
 alert(typeof player.Volume);
+alert("shown as " + player);
 window.close();
 </script>)page",
-       {"alert: 50", "alert: 70", "alert: 31", "alert: 50", "alert: /clips/a.mp4", "alert: number"},
+       {"alert: 50", "alert: 70", "alert: 31", "alert: 50", "alert: /clips/a.mp4", "alert: number",
+        "alert: shown as [object Object]"},
        {}},
       {"method calls, right and wrong",
        R"page(<script>

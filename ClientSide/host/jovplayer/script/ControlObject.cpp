@@ -142,6 +142,12 @@ duk_ret_t ControlObject::Get(duk_context* context) {
     return 1;
   }
   const plat::TypeMember* member = self.Find(name);
+  // What every object has (toString, valueOf ...) comes from the plain target, so the control
+  // can still be shown as text.
+  if (!member && duk_has_prop_string(context, 0, name.c_str())) {
+    duk_get_prop_string(context, 0, name.c_str());
+    return 1;
+  }
   if (!member) ScriptEngine::Throw(context, "the control has no property or method " + name);
   if (member->kind == plat::MemberKind::Method) {
     PushFunction(context, &Invoke, DUK_VARARGS, &self);
