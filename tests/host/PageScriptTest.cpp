@@ -210,6 +210,15 @@ setTimeout(function () { alert("the control still answers " + player.Add(1, 2));
         "{folder}/page.html:5: RangeError: the script ran longer than 200 ms (Settings\\ScriptTimeoutMs) and was stopped",
         "alert: the control still answers 3"},
        {}},
+      {"a handler stopped inside the control's call ends alone: the calling script goes on",
+       R"page(<script for="player" event="Open(name)">for (;;) {}</script>
+<script>
+alert("Open gives " + player.Open("/clips/f.mp4"));
+window.close();
+</script>)page",
+       {"{folder}/page.html:2: RangeError: the script ran longer than 200 ms (Settings\\ScriptTimeoutMs) and was stopped",
+        "alert: Open gives 1"},
+       {Event("Opening", {"/clips/f.mp4"}), Event("Open", {"/clips/f.mp4"})}},
       {"errors name the page or file and the line, and the page goes on",
        R"page(<script>
 var a = 1;

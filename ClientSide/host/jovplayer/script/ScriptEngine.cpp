@@ -71,23 +71,28 @@ std::string Padded(int firstLine, const std::string& text) {
 }  // namespace
 
 // One run into the heap: the outermost gets a fresh bound, and so does a run that a host
-// function starts while the script waits in it (an event the control fires inside a call).
+// function starts while the script waits in it (an event the control fires inside a call). The
+// stop of such an inner run ends it alone; the run around it goes on with the time it has left.
 class ScriptEngine::Budget {
  public:
-  explicit Budget(ScriptEngine& engine) : m_engine(engine), m_saved(engine.m_deadline) {
+  explicit Budget(ScriptEngine& engine)
+      : m_engine(engine), m_savedDeadline(engine.m_deadline), m_savedTimedOut(engine.m_timedOut) {
     ++m_engine.m_depth;
     m_engine.m_deadline = Clock::now() + m_engine.m_bound;
+    m_engine.m_timedOut = false;
   }
   ~Budget() {
-    m_engine.m_deadline = m_saved;
-    if (--m_engine.m_depth == 0) m_engine.m_timedOut = false;
+    --m_engine.m_depth;
+    m_engine.m_deadline = m_savedDeadline;
+    m_engine.m_timedOut = m_savedTimedOut;
   }
   Budget(const Budget&) = delete;
   Budget& operator=(const Budget&) = delete;
 
  private:
   ScriptEngine& m_engine;
-  const Clock::time_point m_saved;
+  const Clock::time_point m_savedDeadline;
+  const bool m_savedTimedOut;
 };
 
 ScriptEngine::ScriptEngine(std::chrono::milliseconds bound, ScriptErrorReporter reporter)
@@ -110,12 +115,17 @@ bool ScriptEngine::TimedOut() {
   return m_timedOut;
 }
 
+// Outside every run the deadline is already the far end, and stays there.
 ScriptEngine::NativeWait::NativeWait(duk_context* context)
-    : m_engine(Of(context)), m_left(m_engine.m_deadline - Clock::now()) {
+    : m_engine(Of(context)),
+      m_left(m_engine.m_deadline == Clock::time_point::max() ? Clock::duration::max()
+                                                             : m_engine.m_deadline - Clock::now()) {
   m_engine.m_deadline = Clock::time_point::max();
 }
 
-ScriptEngine::NativeWait::~NativeWait() { m_engine.m_deadline = Clock::now() + m_left; }
+ScriptEngine::NativeWait::~NativeWait() {
+  m_engine.m_deadline = m_left == Clock::duration::max() ? Clock::time_point::max() : Clock::now() + m_left;
+}
 
 bool ScriptEngine::Run(const std::string& source, const std::string& file, int firstLine) {
   if (!m_context) return false;

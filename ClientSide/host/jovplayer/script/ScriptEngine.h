@@ -71,7 +71,7 @@ class ScriptEngine {
   const ScriptErrorReporter m_reporter;
   Clock::time_point m_deadline = Clock::time_point::max();
   int m_depth = 0;
-  // Set at a stop until the outermost run has returned: the engine throws until then.
+  // Set at the stop of the current run until it has returned: the engine throws until then.
   bool m_timedOut = false;
   int m_nextHandle = 1;
 };
