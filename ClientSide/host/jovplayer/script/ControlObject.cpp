@@ -38,6 +38,14 @@ void PushHandlerList(duk_context* context, const std::string& event) {
   duk_remove(context, -2);
 }
 
+// The event name of attachEvent(name, function) and detachEvent(name, function).
+std::string EventName(duk_context* context, const char* function) {
+  const std::string event = duk_is_string(context, 0) ? duk_get_string(context, 0) : "";
+  if (event.empty() || !duk_is_function(context, 1))
+    ScriptEngine::Throw(context, std::string(function) + " takes an event name and a function");
+  return event;
+}
+
 // The script's value at `index` as an argument for the control; `what` names it in the error.
 CComVariant Argument(duk_context* context, duk_idx_t index, const std::string& what) {
   nlohmann::json value;
@@ -201,10 +209,7 @@ duk_ret_t ControlObject::Invoke(duk_context* context) {
 }
 
 duk_ret_t ControlObject::AttachEvent(duk_context* context) {
-  const std::string event = duk_is_string(context, 0) ? duk_get_string(context, 0) : "";
-  if (event.empty() || !duk_is_function(context, 1))
-    ScriptEngine::Throw(context, "attachEvent takes an event name and a function");
-  PushHandlerList(context, event);
+  PushHandlerList(context, EventName(context, "attachEvent"));
   duk_dup(context, 1);
   duk_put_prop_index(context, -2, static_cast<duk_uarridx_t>(duk_get_length(context, -2)));
   duk_push_true(context);
@@ -212,10 +217,7 @@ duk_ret_t ControlObject::AttachEvent(duk_context* context) {
 }
 
 duk_ret_t ControlObject::DetachEvent(duk_context* context) {
-  const std::string event = duk_is_string(context, 0) ? duk_get_string(context, 0) : "";
-  if (event.empty() || !duk_is_function(context, 1))
-    ScriptEngine::Throw(context, "detachEvent takes an event name and a function");
-  PushHandlerList(context, event);
+  PushHandlerList(context, EventName(context, "detachEvent"));
   const duk_size_t count = duk_get_length(context, -1);
   for (duk_size_t i = 0; i < count; ++i) {
     duk_get_prop_index(context, -1, static_cast<duk_uarridx_t>(i));
