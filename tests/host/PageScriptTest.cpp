@@ -17,6 +17,7 @@
 #include "core/CoreTestSupport.h"
 #include "host/HostTestControl.h"
 #include "host/jovplayer/Player.h"
+#include "platform/reg/ProductSettings.h"
 #include "platform/reg/WinReg.h"
 #include "support/TestSandbox.h"
 
@@ -44,6 +45,9 @@ class PageScriptTest : public coretest::WatchedTest {
  protected:
   void SetUp() override {
     hosttest::RegisterTestControl();
+    // The test control, unlike the product's, names no settings key as it loads.
+    m_savedKey = plat::ProductKey();
+    plat::SetProductKey("Software\\JOV\\JOVPlayer1");
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kSettings, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
               ERROR_SUCCESS);
@@ -56,6 +60,7 @@ class PageScriptTest : public coretest::WatchedTest {
       RegDeleteValueA(key, "ScriptTimeoutMs");
       RegCloseKey(key);
     }
+    plat::SetProductKey(m_savedKey);
     hosttest::RevokeTestControl();
   }
 
@@ -100,6 +105,9 @@ class PageScriptTest : public coretest::WatchedTest {
   }
 
   static json Event(const char* name, const json& args) { return json{{"event", name}, {"args", args}}; }
+
+ private:
+  std::string m_savedKey;
 };
 
 struct Row {

@@ -7,8 +7,8 @@
 #include "host/jovplayer/ContainerWindow.h"
 #include "host/jovplayer/script/ScriptValues.h"
 #include "platform/core/CaseFold.h"
-#include "platform/media/MediaSettings.h"
 #include "platform/media/MediaTrace.h"
+#include "platform/reg/ProductSettings.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowApi.h"
 
@@ -82,7 +82,7 @@ void SplitEvent(const std::string& event, std::string& name, std::string& params
 PageHost::PageHost(HostedControl& control, ContainerWindow& window, PageHostSetup setup)
     : m_window(window),
       m_setup(std::move(setup)),
-      m_engine(std::chrono::milliseconds(plat::ReadSettingsDword("ScriptTimeoutMs", kDefaultScriptTimeoutMs)),
+      m_engine(std::chrono::milliseconds(plat::ReadDwordSetting("ScriptTimeoutMs", kDefaultScriptTimeoutMs)),
                [this](const std::string& file, int line, const std::string& message) { Report(file, line, message); }),
       m_control(control, m_setup.pageFolder),
       m_timers(window.Handle(), m_engine) {

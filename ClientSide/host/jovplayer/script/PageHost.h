@@ -22,7 +22,7 @@ namespace jovplayer {
 
 class ContainerWindow;
 
-// Settings\ScriptTimeoutMs: how long one run of a page's script may take.
+// Settings\ScriptTimeoutMs: how long one run of a page's script may take (ms).
 constexpr DWORD kDefaultScriptTimeoutMs = 5000;
 
 struct PageHostSetup {
