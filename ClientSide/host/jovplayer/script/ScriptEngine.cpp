@@ -5,6 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
+// The engine's time-out check: a plain C function the engine calls with the heap's user data.
+extern "C" duk_bool_t jov_script_timed_out(void* udata) {
+  return udata && static_cast<jovplayer::ScriptEngine*>(udata)->TimedOut() ? 1 : 0;
+}
+
 namespace jovplayer {
 namespace {
 
@@ -15,32 +20,24 @@ constexpr size_t kHeapLimit = 256u << 20;
 // Each block carries its size in front, so the limit can be kept across reallocations.
 constexpr size_t kHeader = alignof(std::max_align_t);
 
-size_t& SizeOf(void* block) { return *static_cast<size_t*>(static_cast<void*>(static_cast<char*>(block) - kHeader)); }
-
-}  // namespace
-
-// The engine's time-out check: a plain C function the engine calls with the heap's user data.
-extern "C" duk_bool_t jov_script_timed_out(void* udata) {
-  return udata && static_cast<ScriptEngine*>(udata)->TimedOut() ? 1 : 0;
-}
-
-namespace {
-
 size_t g_used = 0;  // UI thread only: the one thread that runs scripts
+
+size_t& SizeOf(char* block) { return *reinterpret_cast<size_t*>(block); }
+char* BlockOf(void* pointer) { return static_cast<char*>(pointer) - kHeader; }
 
 void* Allocate(void*, duk_size_t size) {
   if (size > kHeapLimit - g_used) return nullptr;
   char* block = static_cast<char*>(std::malloc(size + kHeader));
   if (!block) return nullptr;
   g_used += size;
-  *reinterpret_cast<size_t*>(block) = size;
+  SizeOf(block) = size;
   return block + kHeader;
 }
 
 void Free(void*, void* pointer) {
   if (!pointer) return;
-  g_used -= SizeOf(pointer);
-  std::free(static_cast<char*>(pointer) - kHeader);
+  g_used -= SizeOf(BlockOf(pointer));
+  std::free(BlockOf(pointer));
 }
 
 void* Reallocate(void* udata, void* pointer, duk_size_t size) {
@@ -49,12 +46,12 @@ void* Reallocate(void* udata, void* pointer, duk_size_t size) {
     Free(udata, pointer);
     return nullptr;
   }
-  const size_t old = SizeOf(pointer);
+  const size_t old = SizeOf(BlockOf(pointer));
   if (size > old && size - old > kHeapLimit - g_used) return nullptr;
-  char* block = static_cast<char*>(std::realloc(static_cast<char*>(pointer) - kHeader, size + kHeader));
+  char* block = static_cast<char*>(std::realloc(BlockOf(pointer), size + kHeader));
   if (!block) return nullptr;
   g_used = g_used - old + size;
-  *reinterpret_cast<size_t*>(block) = size;
+  SizeOf(block) = size;
   return block + kHeader;
 }
 
