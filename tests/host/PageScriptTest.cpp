@@ -227,11 +227,17 @@ window.close();
        {"{folder}/page.html:2: RangeError: the script ran longer than 200 ms (Settings\\ScriptTimeoutMs) and was stopped",
         "alert: Open gives 1"},
        {Event("Opening", {"/clips/f.mp4"}), Event("Open", {"/clips/f.mp4"})}},
-      {"a runaway recursion or allocation is an error, and the control goes on",
+      {"a runaway recursion or allocation, or a thrown value that fights being read, is an error, and the "
+       "control goes on",
        R"page(<script>function f() { return f() + 1; } f();</script>
 <script>var s = "x"; while (true) s = s + s;</script>
+<script>throw {toString: function () { for (;;) {} }};</script>
+<script>var e = new Error("x"); Object.defineProperty(e, "fileName", {get: function () { throw e; }}); throw e;</script>
+<script>throw "plain text";</script>
 <script>alert("still " + player.Volume); window.close();</script>)page",
        {"{folder}/page.html:2: RangeError: callstack limit", "{folder}/page.html:3: Error: alloc failed",
+        "{folder}/page.html: an error that cannot be shown as text",
+        "{folder}/page.html: an error that cannot be shown as text", "{folder}/page.html: plain text",
         "alert: still 50"},
        {}},
       {"errors name the page or file and the line, and the page goes on",

@@ -129,7 +129,7 @@ bool ScriptEngine::Run(const std::string& source, const std::string& file, int f
   const std::string text = Padded(firstLine, source);
   duk_push_string(m_context, file.c_str());
   if (duk_pcompile_lstring_filename(m_context, 0, text.data(), text.size()) != 0) {
-    ReportTop(file);
+    ReportTop(file, false);
     return false;
   }
   if (!Protected(0, false)) return false;
@@ -144,7 +144,7 @@ bool ScriptEngine::Compile(const std::string& params, const std::string& body, c
   const std::string text = Padded(firstLine, "(function (" + params + ") {" + body + "\n})");
   duk_push_string(m_context, file.c_str());
   if (duk_pcompile_lstring_filename(m_context, DUK_COMPILE_EVAL, text.data(), text.size()) != 0) {
-    ReportTop(file);
+    ReportTop(file, false);
     return false;
   }
   // Evaluating the expression leaves the function as its value.
@@ -166,14 +166,7 @@ bool ScriptEngine::Protected(int argc, bool method) {
     stopped = m_timedOut;
   }
   if (ok) return true;
-  if (stopped) {
-    // The engine's own words for it ("execution timeout") do not say what to change.
-    duk_push_string(m_context, ("the script ran longer than " +
-                                std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(m_bound).count()) +
-                                " ms (Settings\\ScriptTimeoutMs) and was stopped").c_str());
-    duk_put_prop_string(m_context, -2, "message");
-  }
-  ReportTop("");
+  ReportTop("", stopped);
   return false;
 }
 
@@ -207,27 +200,57 @@ bool PagePlace(const std::string& stack, std::string& file, int& line) {
 
 }  // namespace
 
-void ScriptEngine::ReportTop(const std::string& fallbackFile) {
-  std::string file = fallbackFile;
+namespace {
+
+struct ErrorReport {
+  std::string file;
   int line = 0;
-  if (duk_is_error(m_context, -1)) {
-    if (duk_get_prop_string(m_context, -1, "fileName") && duk_is_string(m_context, -1))
-      file = duk_get_string(m_context, -1);
-    duk_pop(m_context);
-    duk_get_prop_string(m_context, -1, "lineNumber");
-    line = duk_is_number(m_context, -1) ? duk_get_int(m_context, -1) : 0;
-    duk_pop(m_context);
+  std::string message;
+};
+
+// Reads the error below it on the stack into the report (the udata). A thrown value may run the
+// page's code as it is read (a getter, a toString of its own), so this runs protected and under
+// a bound of its own.
+duk_ret_t ReadError(duk_context* context, void* udata) {
+  ErrorReport& report = *static_cast<ErrorReport*>(udata);
+  if (duk_is_error(context, -1)) {
+    if (duk_get_prop_string(context, -1, "fileName") && duk_is_string(context, -1))
+      report.file = duk_get_string(context, -1);
+    duk_pop(context);
+    duk_get_prop_string(context, -1, "lineNumber");
+    report.line = duk_is_number(context, -1) ? duk_get_int(context, -1) : 0;
+    duk_pop(context);
     // An error raised in the host's own script helpers belongs to the page's line that called them.
-    if (IsHostFile(file)) {
-      duk_get_prop_string(m_context, -1, "stack");
-      const std::string stack = duk_is_string(m_context, -1) ? duk_get_string(m_context, -1) : "";
-      duk_pop(m_context);
-      if (!PagePlace(stack, file, line)) file = fallbackFile;
+    if (IsHostFile(report.file)) {
+      duk_get_prop_string(context, -1, "stack");
+      const std::string stack = duk_is_string(context, -1) ? duk_get_string(context, -1) : "";
+      duk_pop(context);
+      if (!PagePlace(stack, report.file, report.line)) report.file.clear();
     }
   }
-  std::string message = duk_safe_to_string(m_context, -1);
+  if (report.message.empty()) report.message = duk_safe_to_string(context, -1);
+  return 0;
+}
+
+}  // namespace
+
+void ScriptEngine::ReportTop(const std::string& fallbackFile, bool stopped) {
+  ErrorReport report;
+  if (stopped) {
+    // The engine's own words for it ("execution timeout") do not say what to change.
+    report.message = "RangeError: the script ran longer than " +
+                     std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(m_bound).count()) +
+                     " ms (Settings\\ScriptTimeoutMs) and was stopped";
+  }
+  {
+    Budget budget(*this);
+    const bool read = duk_safe_call(m_context, &ReadError, &report, 1, 1) == DUK_EXEC_SUCCESS;
+    // Stopped while read, the text may be the stop's own rather than the error's.
+    if (!stopped && (!read || m_timedOut)) report.message = "an error that cannot be shown as text";
+  }
   duk_pop(m_context);
-  if (m_reporter) m_reporter(file, line, message);
+  if (report.file.empty()) report.file = fallbackFile;
+  if (m_reporter) m_reporter(report.file, report.line, report.message);
 }
 
 int ScriptEngine::Keep() {

@@ -64,7 +64,8 @@ class ScriptEngine {
 
   // Runs the function on the stack under `argc` arguments (with `this` when `method`).
   bool Protected(int argc, bool method);
-  void ReportTop(const std::string& fallbackFile);
+  // Reports the error on the top of the stack and pops it; `stopped`: the run passed its bound.
+  void ReportTop(const std::string& fallbackFile, bool stopped);
 
   duk_context* m_context = nullptr;
   const Clock::duration m_bound;
