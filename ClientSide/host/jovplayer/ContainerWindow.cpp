@@ -156,6 +156,9 @@ LRESULT ContainerWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_JOV_REQUEST:
       if (m_callbacks.request) m_callbacks.request();
       return 0;
+    case WM_JOV_PAGE_SCRIPTS:
+      if (m_callbacks.pageScripts && !m_quitting) m_callbacks.pageScripts();
+      return 0;
 
     default:
       return DefWindowProcA(m_window, message, wParam, lParam);
