@@ -18,6 +18,7 @@
 #include "net/CRegistry.h"
 #include "net/FetchStream.h"
 #include "net/ProxyFromEnvironment.h"
+#include "net/RequestTarget.h"
 #include "net/WriteTrace.h"
 #include "platform/core/CancelToken.h"
 #include "platform/core/CaseFold.h"
@@ -197,6 +198,11 @@ BOOL CDownloadFile::Fetch(const CString& strURL, const char* pszLocalPath) {
   // A local path parses, but names no server to ask.
   if (!ParseURL(strURL, strScheme, strHost, nPort, strObject, strQuery, FALSE) || strHost.IsEmpty())
     return FALSE;
+  // A host that would change the request's lines names no server anyway.
+  if (!IsRequestableHost(strHost.str())) return FALSE;
+  // The query as the URL gives it (ParseURL's copy has its slashes turned), sent with the path.
+  const std::string target = EncodeRequestTarget(
+      strObject.str() + strURL.str().substr(strURL.str().size() - strQuery.str().size()));
   const bool secure = plat::EqualsIgnoringCase(strScheme.str(), "https");
   const WORD defaultPort = secure ? kDefaultTlsPort : kDefaultPort;
   if (nPort == 0) nPort = defaultPort;
@@ -209,8 +215,8 @@ BOOL CDownloadFile::Fetch(const CString& strURL, const char* pszLocalPath) {
   // Over TLS the proxy only carries the tunnel, so the request itself is the direct form.
   const bool absoluteForm = proxy && !secure;
   std::string requestLine =
-      absoluteForm ? plat::FormatText("GET http://%s/%s HTTP/1.0\r\n", authority, strObject)
-                   : plat::FormatText("GET /%s HTTP/1.0\r\n", strObject);
+      absoluteForm ? plat::FormatText("GET http://%s/%s HTTP/1.0\r\n", authority, target)
+                   : plat::FormatText("GET /%s HTTP/1.0\r\n", target);
   // The request line is formatted whole, so that its length is known: the platform's wsprintfA
   // would cut it at 1,023 characters with its blank line, and a request line cut short asks for
   // another object. One that does not fit is refused before anything is sent.
