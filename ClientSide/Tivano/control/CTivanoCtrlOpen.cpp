@@ -13,11 +13,13 @@
 #include "control/CTivanoCtrl.h"
 #include "control/FileLocator.h"
 #include "net/CBackgroundDownload.h"
+#include "net/CRegistry.h"
 #include "net/WriteTrace.h"
 #include "platform/core/CancelToken.h"
 #include "platform/core/CaseFold.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Events.h"
+#include "platform/core/Format.h"
 #include "platform/core/Handles.h"
 #include "platform/core/Threads.h"
 #include "platform/os/CaseMemory.h"
@@ -35,9 +37,15 @@ struct CTivanoCtrl::OpenJob {
   CPlayer* player = nullptr;        // outlives the worker: the control joins it before freeing
   CMediaControlBar* bar = nullptr;  // the same; its setters are safe from the worker
   CString locator;
+  // The window thread's alone, never the worker's: the station file this open was given, deleted
+  // when the open is done or, for a worker given up on, when the job goes with it.
+  FetchedFile stationFile;
 };
 
 namespace {
+
+constexpr const char* kSettingsKey = "Software\\JOV\\JOVPlayer1\\Settings";
+constexpr const char* kStationFileLimitValue = "StationFileMaxBytes";
 
 // Replaces every "http" of any case by `scheme`: the original-case twin of the upper-case
 // rewriting. "HTTP" is ASCII, so no byte of a multibyte character can match it.
@@ -96,12 +104,12 @@ CString CTivanoCtrl::BuildLocator(LPCSTR pszName, CString* pOriginal) {
 // done by then counts as failed (the helper deletes its file once it ends).
 CString CTivanoCtrl::FetchStationFile(const CString& strURL) {
   const HWND window = GetSafeHwnd();
-  CBackgroundDownload fetch(strURL, ".NSC", window, WM_CTL_FETCHDONE);
+  CBackgroundDownload fetch(strURL, ".NSC", window, WM_CTL_FETCHDONE, StationFileLimit());
   if (!fetch.IsStarted()) return CString();
   if (!window) {
     // Without a window there are no messages to serve.
     fetch.Wait(kOpenBlockMs);
-    return fetch.TakeFile();
+    return TakeStationFile(fetch, strURL);
   }
   // A handler run meanwhile may release the control or close its window.
   const CComPtr<IUnknown> keepAlive(m_bReleased ? nullptr : GetUnknown());
@@ -113,7 +121,27 @@ CString CTivanoCtrl::FetchStationFile(const CString& strURL) {
   plat::RunModalLoop([&] { return fetch.IsDone() || plat::NowMs() >= deadline || !::IsWindow(window); });
   --m_nStationFetches;
   if (::IsWindow(window)) KillTimer(timer);
-  return fetch.TakeFile();
+  return TakeStationFile(fetch, strURL);
+}
+
+DWORD CTivanoCtrl::StationFileLimit() {
+  CRegistry registry(HKEY_CURRENT_USER);
+  DWORD limit = 0;
+  if (!registry.Open(kSettingsKey) || !registry.ReadDWORD(kStationFileLimitValue, &limit))
+    return kDefaultStationFileMaxBytes;
+  return limit;
+}
+
+CString CTivanoCtrl::TakeStationFile(CBackgroundDownload& fetch, const CString& strURL) {
+  const CString strFile = fetch.TakeFile();
+  if (!strFile.IsEmpty()) {
+    m_stationFile = FetchedFile(strFile);
+  } else if (fetch.IsTooLarge()) {
+    WriteTrace(plat::FormatText("Station file %s refused: longer than %u bytes (Settings\\%s)", strURL,
+                                StationFileLimit(), kStationFileLimitValue)
+                   .c_str());
+  }
+  return strFile;
 }
 
 BOOL CTivanoCtrl::IsValidLocator(CString& strLocator) {
@@ -199,6 +227,9 @@ long CTivanoCtrl::Open(LPCSTR szFileName) {
     job->player = m_pPlayer.get();
     job->bar = &m_wndControlBar;
     job->locator = m_strMediaURL;
+    // Whatever station file the control holds is this open's now: either the one its locator
+    // names, or one of an earlier locator that nothing will open any more.
+    job->stationFile = std::move(m_stationFile);
     m_pOpenJob = job;
     auto holder = std::make_unique<std::shared_ptr<OpenJob>>(job);
     m_hOpenThread = CreateThread(nullptr, 0, OpenThreadProc, holder.get(), 0, nullptr);
@@ -236,6 +267,8 @@ LRESULT CTivanoCtrl::OnOpenBegin(WPARAM wParam) {
 
 LRESULT CTivanoCtrl::OnOpenDone(WPARAM wParam, LPARAM lParam) {
   if (!m_pOpenJob || m_pOpenJob->id != wParam) return 0;
+  // The engine has read the station file, or failed to; nothing opens it again.
+  m_pOpenJob->stationFile.Reset();
   const BOOL result = static_cast<BOOL>(lParam);
   auto cleanup = [this] {
     HideAnimation();

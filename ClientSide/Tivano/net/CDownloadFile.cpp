@@ -178,6 +178,7 @@ void CDownloadFile::SetProxy(CString strHost, int nPort) {
 }
 
 BOOL CDownloadFile::Download(const char* pszURL, const char* pszLocalPath, BOOL bSkipIfPresent) {
+  m_bBodyTooLarge = FALSE;
   if (!pszURL || !pszLocalPath) return FALSE;
   CFileStatus status;
   if (bSkipIfPresent && CFile::GetStatus(pszLocalPath, status)) return TRUE;
@@ -265,9 +266,12 @@ BOOL CDownloadFile::Fetch(const CString& strURL, const char* pszLocalPath) {
   if (strHeader.Find("200 OK\r\n") < 0) return FALSE;
   CString strLength;
   GetHeaderValue("Content-Length", strHeader, strLength);
-  if (!OpenLocalFile(pszLocalPath) ||
-      !ReceiveBody(stream, headerLength, received, std::strtoll(strLength, nullptr, 10)))
+  const long long length = std::strtoll(strLength, nullptr, 10);
+  if (m_nBodyLimit > 0 && length > m_nBodyLimit) {
+    m_bBodyTooLarge = TRUE;
     return FALSE;
+  }
+  if (!OpenLocalFile(pszLocalPath) || !ReceiveBody(stream, headerLength, received, length)) return FALSE;
   m_file.Close();
   return TRUE;
 }
@@ -314,10 +318,17 @@ BOOL CDownloadFile::ReceiveBody(FetchStream& stream, int headerLength, int recei
   // Without a length the count starts at 0 whatever the header said: a negative one would make
   // "one more block" depend on its value, and the most negative one overflows as it counts down.
   long long remaining = lengthKnown ? length : 0;
+  long long stored = 0;
   auto store = [&](const char* data, int count) {
     long long wanted = lengthKnown ? std::min<long long>(count, remaining) : count;
     remaining -= count;
-    return wanted <= 0 || m_file.Write(data, static_cast<UINT>(wanted));
+    if (wanted <= 0) return true;
+    stored += wanted;
+    if (m_nBodyLimit > 0 && stored > m_nBodyLimit) {
+      m_bBodyTooLarge = TRUE;
+      return false;
+    }
+    return m_file.Write(data, static_cast<UINT>(wanted)) != FALSE;
   };
   if (!store(buffer + headerLength, received - headerLength)) return FALSE;
   while (lengthKnown ? remaining > 0 : remaining != 0) {
