@@ -90,8 +90,8 @@ TEST_F(ControlTest, AStationFileIsFetchedAndTheTemporaryCopyOpensAndGoesWhenTheO
 }
 
 // A station file is a few lines: one longer than Settings\StationFileMaxBytes is refused whether
-// its length is announced or not, nothing of it stays behind, and the locator goes on as for any
-// failed fetch.
+// its length is announced or not, with an Errors event that says so, nothing of it stays behind,
+// and nothing is opened.
 TEST_F(ControlTest, AStationFileLongerThanItsLimitIsRefusedAndLeavesNothing) {
   const DWORD limit = 64;
   {
@@ -120,12 +120,19 @@ TEST_F(ControlTest, AStationFileLongerThanItsLimitIsRefusedAndLeavesNothing) {
     const std::string upper = static_cast<const char*>(CString(url.c_str()).MakeUpper());
     ClearLogs();
     const std::vector<std::string> before = StationFiles();
-    EXPECT_EQ(CallLong("Open", {CComVariant(url.c_str())}), 1);
+    EXPECT_EQ(CallLong("Open", {CComVariant(url.c_str())}), c.fetched ? 1 : 0);
     EXPECT_EQ(server.Connections(), 1);
     EXPECT_TRUE(PumpUntil([&] { return StationFiles() == before; }, 5000)) << "nothing stays behind";
     const std::vector<std::string> renders = CallsOf(plat::GraphCall::RenderFile);
-    ASSERT_EQ(renders.size(), 1u);
-    EXPECT_EQ(renders[0] == "RenderFile(\"" + upper + "\")", !c.fetched) << renders[0];
+    const std::vector<std::string> events = Events();
+    if (c.fetched) {
+      ASSERT_EQ(renders.size(), 1u);
+      EXPECT_THAT(renders[0], ::testing::EndsWith(".NSC\")")) << "the local copy";
+    } else {
+      EXPECT_THAT(renders, ::testing::IsEmpty());
+      EXPECT_THAT(events, ElementsAre("Errors(-2147024673,Station file too large," + upper + " is longer than 64 bytes "
+                                      "(Settings\\StationFileMaxBytes))"));
+    }
     CallLong("Close");
     Events();
   }

@@ -199,7 +199,8 @@ class CTivanoCtrl : public COleControl {
   CString FetchStationFile(const CString& strURL);
   // Settings\StationFileMaxBytes, else kDefaultStationFileMaxBytes.
   static DWORD StationFileLimit();
-  // The fetch's file, kept in m_stationFile; a refusal for its length is traced.
+  // The fetch's file, kept in m_stationFile; a refusal for its length is traced, fires Errors and
+  // sets m_bStationFileRefused.
   CString TakeStationFile(CBackgroundDownload& fetch, const CString& strURL);
   // The logo's bitmap from a BMP file in memory (freed here, null: nothing), as the logo of the
   // Logo request given; fetches of older requests are given up.
@@ -311,4 +312,6 @@ class CTivanoCtrl : public COleControl {
   // The station file fetched last, until the next open worker takes it over: it is deleted when
   // that open ends, or when a newer one replaces it or the control goes first.
   FetchedFile m_stationFile;
+  // The last station fetch was refused for its length, so the Open that made it ends.
+  BOOL m_bStationFileRefused = FALSE;
 };

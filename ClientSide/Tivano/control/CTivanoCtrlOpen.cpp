@@ -9,6 +9,7 @@
 // member of the control stays the window thread's, and a worker the control gave up on (whose
 // sends are cancelled) cannot touch it.
 #include <memory>
+#include <utility>
 
 #include "control/CTivanoCtrl.h"
 #include "control/FileLocator.h"
@@ -46,6 +47,8 @@ namespace {
 
 constexpr const char* kSettingsKey = "Software\\JOV\\JOVPlayer1\\Settings";
 constexpr const char* kStationFileLimitValue = "StationFileMaxBytes";
+// The platform's result for a file too large to be handled (ERROR_FILE_TOO_LARGE).
+constexpr long kStationFileTooLarge = static_cast<long>(0x800700DFu);
 
 // Replaces every "http" of any case by `scheme`: the original-case twin of the upper-case
 // rewriting. "HTTP" is ASCII, so no byte of a multibyte character can match it.
@@ -103,6 +106,7 @@ CString CTivanoCtrl::BuildLocator(LPCSTR pszName, CString* pOriginal) {
 // while this thread goes on serving its messages, for no longer than Open may block. A fetch not
 // done by then counts as failed (the helper deletes its file once it ends).
 CString CTivanoCtrl::FetchStationFile(const CString& strURL) {
+  m_bStationFileRefused = FALSE;
   const HWND window = GetSafeHwnd();
   CBackgroundDownload fetch(strURL, ".NSC", window, WM_CTL_FETCHDONE, StationFileLimit());
   if (!fetch.IsStarted()) return CString();
@@ -137,9 +141,14 @@ CString CTivanoCtrl::TakeStationFile(CBackgroundDownload& fetch, const CString& 
   if (!strFile.IsEmpty()) {
     m_stationFile = FetchedFile(strFile);
   } else if (fetch.IsTooLarge()) {
-    WriteTrace(plat::FormatText("Station file %s refused: longer than %u bytes (Settings\\%s)", strURL,
-                                StationFileLimit(), kStationFileLimitValue)
-                   .c_str());
+    // Opened as given, the locator would only have the media source take in the same bytes
+    // unbounded, so the open ends here, and says why.
+    m_bStationFileRefused = TRUE;
+    const std::string details = plat::FormatText("%s is longer than %u bytes (Settings\\%s)", strURL,
+                                                 StationFileLimit(), kStationFileLimitValue);
+    WriteTrace(("Station file refused: " + details).c_str());
+    FireEvent(EVENTID_ERRORS, EVENT_PARAM(VTS_I4 VTS_BSTR VTS_BSTR), kStationFileTooLarge, "Station file too large",
+              details.c_str());
   }
   return strFile;
 }
@@ -190,6 +199,8 @@ long CTivanoCtrl::Open(LPCSTR szFileName) {
   CString locator = BuildLocator(szFileName, &original);
   // A station file's fetch serves messages while it waits; the window may have gone meanwhile.
   if (!IsControlReady()) return 0;
+  // A station file refused for its length has been reported: there is nothing to open.
+  if (std::exchange(m_bStationFileRefused, FALSE)) return 0;
   if (!IsValidLocator(locator)) return 0;
   if (plat::EqualsIgnoringCase(static_cast<const char*>(locator), static_cast<const char*>(m_strLastURL))) return 0;
   // The engine opens the case the host gave; a locator that comes back upper-cased (the event
