@@ -14,7 +14,6 @@
 #include "control/CTivanoCtrl.h"
 #include "control/FileLocator.h"
 #include "net/CBackgroundDownload.h"
-#include "net/CRegistry.h"
 #include "net/WriteTrace.h"
 #include "platform/core/CancelToken.h"
 #include "platform/core/CaseFold.h"
@@ -25,6 +24,7 @@
 #include "platform/core/Threads.h"
 #include "platform/os/CaseMemory.h"
 #include "platform/os/SplitPath.h"
+#include "platform/reg/ProductSettings.h"
 #include "platform/ui/MessageApi.h"
 #include "platform/ui/ModalLoop.h"
 #include "platform/ui/WindowApi.h"
@@ -45,8 +45,6 @@ struct CTivanoCtrl::OpenJob {
 
 namespace {
 
-constexpr const char* kSettingsKey = "Software\\JOV\\JOVPlayer1\\Settings";
-constexpr const char* kStationFileLimitValue = "StationFileMaxBytes";
 // The platform's result for a file too large to be handled (ERROR_FILE_TOO_LARGE).
 constexpr long kStationFileTooLarge = static_cast<long>(0x800700DFu);
 
@@ -129,11 +127,7 @@ CString CTivanoCtrl::FetchStationFile(const CString& strURL) {
 }
 
 DWORD CTivanoCtrl::StationFileLimit() {
-  CRegistry registry(HKEY_CURRENT_USER);
-  DWORD limit = 0;
-  if (!registry.Open(kSettingsKey) || !registry.ReadDWORD(kStationFileLimitValue, &limit))
-    return kDefaultStationFileMaxBytes;
-  return limit;
+  return plat::ReadDwordSetting("StationFileMaxBytes", kDefaultStationFileMaxBytes);
 }
 
 CString CTivanoCtrl::TakeStationFile(CBackgroundDownload& fetch, const CString& strURL) {
@@ -144,8 +138,8 @@ CString CTivanoCtrl::TakeStationFile(CBackgroundDownload& fetch, const CString& 
     // Opened as given, the locator would only have the media source take in the same bytes
     // unbounded, so the open ends here, and says why.
     m_bStationFileRefused = TRUE;
-    const std::string details = plat::FormatText("%s is longer than %u bytes (Settings\\%s)", strURL,
-                                                 StationFileLimit(), kStationFileLimitValue);
+    const std::string details = plat::FormatText("%s is longer than %u bytes (Settings\\StationFileMaxBytes)",
+                                                 strURL, StationFileLimit());
     WriteTrace(("Station file refused: " + details).c_str());
     FireEvent(EVENTID_ERRORS, EVENT_PARAM(VTS_I4 VTS_BSTR VTS_BSTR), kStationFileTooLarge, "Station file too large",
               details.c_str());
