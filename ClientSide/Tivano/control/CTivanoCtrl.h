@@ -211,6 +211,9 @@ class CTivanoCtrl : public COleControl {
   LRESULT OnPlayerNotify(WPARAM wParam, LPARAM lParam);
   LRESULT OnProp(WPARAM wParam, LPARAM lParam);
   LRESULT OnPopupError(WPARAM wParam, LPARAM lParam);
+  // Fires Errors and, when ShowErrorPopup is on, shows the error dialog; a numbered error is
+  // shown under "Network Error" with its text as the first detail.
+  void ShowError(long code, bool bNumbered, const CString& text, const CString& detail);
   LRESULT OnOpenBegin(WPARAM wParam);
   LRESULT OnOpenDone(WPARAM wParam, LPARAM lParam);
   void OnSeekTrack();

@@ -141,8 +141,7 @@ CString CTivanoCtrl::TakeStationFile(CBackgroundDownload& fetch, const CString& 
     const std::string details = plat::FormatText("%s is longer than %u bytes (Settings\\StationFileMaxBytes)",
                                                  strURL, StationFileLimit());
     WriteTrace(("Station file refused: " + details).c_str());
-    FireEvent(EVENTID_ERRORS, EVENT_PARAM(VTS_I4 VTS_BSTR VTS_BSTR), kStationFileTooLarge, "Station file too large",
-              details.c_str());
+    ShowError(kStationFileTooLarge, false, "Station file too large", details.c_str());
   }
   return strFile;
 }
