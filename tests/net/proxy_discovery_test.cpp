@@ -288,7 +288,7 @@ TEST_F(ProxyDiscoveryTest, FetcherGoesThroughTheDiscoveredProxy) {
   CDownloadFile fetcher;
   EXPECT_TRUE(fetcher.Download("http://h:81/a.jpg?q", local.c_str(), FALSE));
   ASSERT_EQ(1u, proxy.Requests().size());
-  EXPECT_EQ("GET http://h:81/a.jpg HTTP/1.0\r\nHost: h:81\r\n\r\n", proxy.Requests()[0]);
+  EXPECT_EQ("GET http://h:81/a.jpg?q HTTP/1.0\r\nHost: h:81\r\n\r\n", proxy.Requests()[0]);
   EXPECT_EQ("ok", jovtest::ReadWholeFile(local));
 }
 

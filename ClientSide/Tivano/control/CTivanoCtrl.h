@@ -10,6 +10,7 @@
 
 #include "control/CError.h"
 #include "net/CBackgroundDownload.h"
+#include "net/FetchedFile.h"
 #include "platform/com/COleControl.h"
 #include "platform/com/DispatchMap.h"
 #include "platform/com/EventMap.h"
@@ -50,6 +51,10 @@ constexpr int BAR_HEIGHT = 16;
 constexpr int ANIMATION_SIZE = 32;
 // The longest Open waits for a station file, as long as it waits for a previous worker.
 constexpr DWORD kOpenBlockMs = 5000;
+// What a station file may hold, unless the DWORD StationFileMaxBytes under
+// HKEY_CURRENT_USER\Software\JOV\JOVPlayer1\Settings says otherwise (0: any length): a station
+// file is a few lines of text.
+constexpr DWORD kDefaultStationFileMaxBytes = 1024 * 1024;
 
 // The number of persisted properties: ShowControlBar to Volume.
 constexpr int PERSISTED_PROPERTIES = 20;
@@ -189,9 +194,14 @@ class CTivanoCtrl : public COleControl {
 
   // The rewriting, also giving the host's text with the same rewriting in its own case.
   CString BuildLocator(LPCSTR pszName, CString* pOriginal);
-  // The station file at the URL, fetched into a temporary file; empty when it could not be had
-  // within kOpenBlockMs.
+  // The station file at the URL, fetched into a temporary file that m_stationFile owns from
+  // then on; empty when it could not be had within kOpenBlockMs or was longer than its limit.
   CString FetchStationFile(const CString& strURL);
+  // Settings\StationFileMaxBytes, else kDefaultStationFileMaxBytes.
+  static DWORD StationFileLimit();
+  // The fetch's file, kept in m_stationFile; a refusal for its length is traced, fires Errors and
+  // sets m_bStationFileRefused.
+  CString TakeStationFile(CBackgroundDownload& fetch, const CString& strURL);
   // The logo's bitmap from a BMP file in memory (freed here, null: nothing), as the logo of the
   // Logo request given; fetches of older requests are given up.
   void ShowLogo(HGLOBAL hDib, uint64_t nRequest);
@@ -201,6 +211,9 @@ class CTivanoCtrl : public COleControl {
   LRESULT OnPlayerNotify(WPARAM wParam, LPARAM lParam);
   LRESULT OnProp(WPARAM wParam, LPARAM lParam);
   LRESULT OnPopupError(WPARAM wParam, LPARAM lParam);
+  // Fires Errors and, when ShowErrorPopup is on, shows the error dialog; a numbered error is
+  // shown under "Network Error" with its text as the first detail.
+  void ShowError(long code, bool bNumbered, const CString& text, const CString& detail);
   LRESULT OnOpenBegin(WPARAM wParam);
   LRESULT OnOpenDone(WPARAM wParam, LPARAM lParam);
   void OnSeekTrack();
@@ -301,4 +314,9 @@ class CTivanoCtrl : public COleControl {
   uint64_t m_nLogoRequests = 0;
   // How many Opens wait for a station file, one inside another.
   UINT_PTR m_nStationFetches = 0;
+  // The station file fetched last, until the next open worker takes it over: it is deleted when
+  // that open ends, or when a newer one replaces it or the control goes first.
+  FetchedFile m_stationFile;
+  // The last station fetch was refused for its length, so the Open that made it ends.
+  BOOL m_bStationFileRefused = FALSE;
 };

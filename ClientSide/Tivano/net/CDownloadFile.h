@@ -49,6 +49,12 @@ class CDownloadFile {
   // Whether an upper-cased locator names a web server the fetcher can ask ("HTTP:" or "HTTPS:").
   static BOOL IsWebLocator(const CString& strUpper);
 
+  // A body longer than this many bytes fails the fetch, one with a longer Content-Length before
+  // anything is stored; 0, as at construction, takes any length.
+  void SetBodyLimit(long long nMaxBytes) { m_nBodyLimit = nMaxBytes; }
+  // Whether the last Download failed because the body was longer than the limit.
+  BOOL IsBodyTooLarge() const { return m_bBodyTooLarge; }
+
   // Fetches the URL into the file at the local path. TRUE when the body was stored, or at once
   // when bSkipIfPresent is set and the file exists. On FALSE nothing is left at the local path.
   BOOL Download(const char* pszURL, const char* pszLocalPath, BOOL bSkipIfPresent);
@@ -89,4 +95,6 @@ class CDownloadFile {
   CString m_strProxyHost;
   WORD m_nProxyPort = 0;
   BOOL m_bUseProxy = FALSE;
+  long long m_nBodyLimit = 0;
+  BOOL m_bBodyTooLarge = FALSE;
 };
