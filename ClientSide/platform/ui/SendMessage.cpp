@@ -3,6 +3,8 @@
 
 #include "platform/core/CancelToken.h"
 #include "platform/core/Clock.h"
+#include "platform/core/HandleTable.h"
+#include "platform/core/Handles.h"
 #include "platform/core/Threads.h"
 #include "platform/ui/CrossThread.h"
 #include "platform/ui/MessageApi.h"
@@ -65,6 +67,46 @@ bool ServeOneIncoming(std::unique_lock<std::mutex>& lock, ThreadQueue& queue) {
   lock.lock();
   CompleteCallLocked(*call, result);
   return true;
+}
+
+DWORD WaitServingSends(HANDLE handle, DWORD ms) {
+  const std::shared_ptr<KernelObject> object = HandleTable::Instance().Resolve(handle);
+  if (!object) return WAIT_FAILED;
+  WindowSystem& system = WindowSystem::Instance();
+  const std::shared_ptr<ThreadQueue> self = CurrentThreadQueue();
+  const std::optional<uint64_t> deadline = DeadlineAfter(ms);
+  // The change is made known under the window system's lock, so it cannot fall between this
+  // thread's look at the object and its sleep.
+  const uint64_t waker = object->AddWaker([self] {
+    { auto lock = WindowSystem::Instance().Lock(); }
+    self->changed.NotifyAll();
+  });
+  DWORD result = WAIT_FAILED;
+  {
+    auto lock = system.Lock();
+    for (;;) {
+      bool acquired = false;
+      const WaitOutcome outcome = BlockUntil(lock, self->changed, deadline, [&] {
+        acquired = object->TryAcquire();
+        return acquired || !self->incoming.empty();
+      });
+      if (acquired) {
+        result = WAIT_OBJECT_0;
+        break;
+      }
+      if (outcome == WaitOutcome::Cancelled) {
+        result = WAIT_ABANDONED;
+        break;
+      }
+      if (outcome == WaitOutcome::TimedOut) {
+        result = WAIT_TIMEOUT;
+        break;
+      }
+      ServeOneIncoming(lock, *self);
+    }
+  }
+  object->RemoveWaker(waker);
+  return result;
 }
 
 LRESULT RunOnWindowThread(HWND window, std::function<LRESULT()> task) {
