@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <gst/gst.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,8 @@
 
 #include "BenchClip.h"
 #include "support/TestSandbox.h"
+
+extern char** environ;
 
 namespace {
 
@@ -31,31 +34,24 @@ double MsBetween(Clock::time_point from, Clock::time_point to) {
 // at a time with the moment each line arrived.
 class PipedChild {
  public:
-  explicit PipedChild(std::vector<std::string> argv) {
-    int input[2];
-    int output[2];
-    if (pipe2(input, O_CLOEXEC) != 0) return;
-    if (pipe2(output, O_CLOEXEC) != 0) {
-      close(input[0]);
-      close(input[1]);
-      return;
-    }
+  explicit PipedChild(const std::vector<std::string>& argv) {
+    int input[2] = {-1, -1};
+    int output[2] = {-1, -1};
+    const bool piped = pipe2(input, O_CLOEXEC) == 0 && pipe2(output, O_CLOEXEC) == 0;
     std::vector<char*> args;
-    for (std::string& arg : argv) args.push_back(arg.data());
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    // A child that has ended must end the measurement, not the benchmark, when it is written to.
     signal(SIGPIPE, SIG_IGN);
-    m_pid = fork();
-    if (m_pid == 0) {
-      signal(SIGPIPE, SIG_DFL);
-      dup2(input[0], STDIN_FILENO);
-      dup2(output[1], STDOUT_FILENO);
-      const int null = open("/dev/null", O_WRONLY);
-      dup2(null, STDERR_FILENO);
-      execvp(args[0], args.data());
-      _exit(127);
-    }
-    close(input[0]);
-    close(output[1]);
+    if (piped && posix_spawnp(&m_pid, args[0], &actions, nullptr, args.data(), environ) != 0) m_pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    for (int end : {input[0], output[1]})
+      if (end >= 0) close(end);
     m_in = input[1];
     m_out = output[0];
   }
