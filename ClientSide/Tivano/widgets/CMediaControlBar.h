@@ -37,7 +37,15 @@ class CMediaControlBar : public CWnd {
   static constexpr int kShadeHover = 172;
   static constexpr int kShadePressed = 212;
   static constexpr COLORREF kOutline = RGB(196, 196, 196);
-  static constexpr COLORREF kTimeEnabled = RGB(175, 175, 255);
+  // The glyphs: the play triangle when a click plays, the pause bars when it pauses, the stop
+  // square, the speaker and its mute cross; every glyph is kGlyphDisabled when its item is off.
+  static constexpr COLORREF kPlayGlyph = RGB(0, 255, 0);
+  static constexpr COLORREF kPauseGlyph = RGB(255, 255, 0);
+  static constexpr COLORREF kStopGlyph = RGB(255, 0, 0);
+  static constexpr COLORREF kSpeakerGlyph = RGB(255, 255, 0);
+  static constexpr COLORREF kMuteCross = RGB(255, 0, 0);
+  static constexpr COLORREF kGlyphDisabled = RGB(128, 128, 128);
+  static constexpr COLORREF kTimeEnabled = CStaticCounter::kDefaultColour;
   static constexpr COLORREF kTimeDisabled = RGB(175, 175, 175);
   static constexpr COLORREF kBlinkDim = RGB(96, 96, 96);
 

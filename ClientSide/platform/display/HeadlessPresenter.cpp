@@ -9,7 +9,7 @@
 #include "platform/display/SurfaceCopy.h"
 #include "platform/display/SurfacePng.h"
 #include "platform/display/TypedText.h"
-#include "platform/ui/VirtualKeys.h"
+#include "platform/core/VirtualKeys.h"
 
 namespace plat {
 namespace {
