@@ -187,13 +187,19 @@ TEST_F(DestroyTest, TheHostDestroyingTheControlFromInsideItsErrorDialogEndsTheDi
   m_script->Queue(plat::GraphCall::RenderFile, static_cast<HRESULT>(0x80070002));
   const HWND control = Window();
   HWND dialog = nullptr;
+  DWORD destroyMs = 0;
   const auto script = WhenReady([&] { return ErrorDialogUp(); },
                                 [&] {
                                   dialog = Ctrl().GetErrorDialog().GetSafeHwnd();
+                                  const DWORD start = GetTickCount();
                                   Destroy();
+                                  destroyMs = GetTickCount() - start;
                                 });
   ASSERT_EQ(Ctrl().Open("C:\\MEDIA\\MISSING.MPG"), 1);
   ASSERT_TRUE(PumpUntil([&] { return script->Finished(); }, 10000));
+  // The dialog runs inside the worker's report of the error, so the worker cannot end before
+  // the destruction does: it is ended at once instead of being waited for.
+  EXPECT_LT(destroyMs, 200u);
   EXPECT_NE(dialog, nullptr);
   EXPECT_FALSE(::IsWindow(dialog));
   ExpectGone(control, {script->GetSafeHwnd()});

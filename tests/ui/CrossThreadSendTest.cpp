@@ -5,6 +5,7 @@
 
 #include <atomic>
 
+#include "platform/core/Clock.h"
 #include "platform/core/Events.h"
 #include "platform/core/ManualClock.h"
 #include "platform/core/Threads.h"
@@ -175,6 +176,26 @@ TEST_F(CrossThreadSendTest, AWaitServingSendsEndsAsAPlainWaitDoes) {
   CloseHandle(event);
   EXPECT_EQ(plat::WaitServingSends(event, 0), WAIT_FAILED) << "a closed handle";
   EXPECT_EQ(plat::WaitServingSends(nullptr, 0), WAIT_FAILED);
+}
+
+TEST_F(CrossThreadSendTest, AWaitForTheThreadWhoseSendIsBeingHandledEndsAtOnce) {
+  plat::ScopedManualClock clock;
+  HANDLE sender = nullptr;
+  DWORD waited = 0;
+  DWORD tookMs = 0;
+  WindowGuard target(MakeWindow(WindowRecipe("target").Style(WS_POPUP).Handle(
+      [&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m != WM_USER) return std::nullopt;
+        const DWORD start = GetTickCount();
+        waited = plat::WaitServingSends(sender, 5000);
+        tookMs = GetTickCount() - start;
+        return 1;
+      })));
+  TestThread thread([&] { return static_cast<DWORD>(SendMessageA(target, WM_USER, 0, 0)); });
+  sender = thread.Handle();
+  ASSERT_EQ(plat::WaitServingSends(sender, INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(waited, WAIT_TIMEOUT);
+  EXPECT_EQ(tookMs, 0u) << "it waited for a thread that could not end meanwhile";
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ bool ServeOneIncoming(std::unique_lock<std::mutex>& lock, ThreadQueue& queue);
 
 // WaitForSingleObject that handles what other threads send to the calling thread meanwhile, so
 // a thread that has to send here before it can end is answered instead of waited out. Nothing
-// else of the queue (posts, input, paint, timers) is touched.
+// else of the queue (posts, input, paint, timers) is touched. A wait for a thread whose send the
+// caller is handling now times out at once: that thread cannot end before the handling does.
 DWORD WaitServingSends(HANDLE handle, DWORD ms);
 
 }  // namespace plat

@@ -60,6 +60,7 @@ bool ServeOneIncoming(std::unique_lock<std::mutex>& lock, ThreadQueue& queue) {
   if (queue.incoming.empty()) return false;
   std::shared_ptr<CrossThreadCall> call = std::move(queue.incoming.front());
   queue.incoming.pop_front();
+  queue.servingSendsOf.push_back(call->waiter ? call->waiter->threadId : 0);
   lock.unlock();
   LRESULT result = 0;
   if (call->task) {
@@ -69,6 +70,7 @@ bool ServeOneIncoming(std::unique_lock<std::mutex>& lock, ThreadQueue& queue) {
     result = CallProcedure(m.hwnd, m.message, m.wParam, m.lParam);
   }
   lock.lock();
+  queue.servingSendsOf.pop_back();
   CompleteCallLocked(*call, result);
   return true;
 }
@@ -85,10 +87,15 @@ DWORD WaitServingSends(HANDLE handle, DWORD ms) {
     { auto lock = WindowSystem::Instance().Lock(); }
     self->changed.NotifyAll();
   });
+  const DWORD thread = GetThreadId(handle);
   DWORD result = WAIT_FAILED;
   {
     auto lock = system.Lock();
-    for (;;) {
+    // A thread whose send this one is handling cannot end before that handling does: waiting
+    // for it here would only wait out the time.
+    if (thread && std::ranges::find(self->servingSendsOf, thread) != self->servingSendsOf.end())
+      result = object->TryAcquire() ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
+    while (result == WAIT_FAILED) {
       bool acquired = false;
       const WaitOutcome outcome = BlockUntil(lock, self->changed, deadline, [&] {
         acquired = object->TryAcquire();
