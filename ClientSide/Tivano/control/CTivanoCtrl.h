@@ -5,6 +5,7 @@
 // runs on the control window's thread; only OpenThreadProc runs on the open worker, and it
 // reaches the control only through synchronous sends to the window (see CTivanoCtrlOpen.cpp).
 // Station files and logos are fetched on helper threads (CBackgroundDownload), which only post.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -231,12 +232,20 @@ class CTivanoCtrl : public COleControl {
 
   // Timers and status.
   void OnPlayTick();
+  void OnPlayerAtEnd();
+  void EndOfMediaStep(CPlayer& player);
+  void RunAsPlayTick(const std::function<void(CPlayer&)>& body);
   void OnCountdownTick();
   void ReportStatus(int nCode, LONG lValue);
   CString GetTimeText();
   CString GetDisplayName() const;
   void HideAnimation();
-  void EndOpenWorker(DWORD dwExitCode);
+  // What the window thread does with the worker's sends while it waits for the worker to end.
+  enum class WorkerSends {
+    Queued,  // left for later: the worker is ended at the bound unless it finishes without them
+    Served,  // answered, so a worker that has only its last steps to hand over ends at once
+  };
+  void EndOpenWorker(DWORD dwExitCode, WorkerSends sends);
   void ToggleProperty(BOOL& bMember, void (CTivanoCtrl::*pNotify)());
   void DrawLogo(CDC* pDC, int nWidth, int nPictureHeight);
   void DrawCountdown(CDC* pDC, int nWidth, int nPictureHeight);
@@ -305,6 +314,8 @@ class CTivanoCtrl : public COleControl {
   BOOL m_bInPlayTick = FALSE;
   BOOL m_bInCountdownTick = FALSE;
   BOOL m_bFullScreenByClick = FALSE;
+  // Set while the window is being destroyed: what the worker hands over then opens no dialog.
+  BOOL m_bDestroying = FALSE;
   // The job of the last worker started; its id tells a stale worker's sends apart.
   std::shared_ptr<OpenJob> m_pOpenJob;
   uint64_t m_nOpenJobs = 0;

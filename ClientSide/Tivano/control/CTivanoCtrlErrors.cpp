@@ -48,7 +48,8 @@ void CTivanoCtrl::ShowError(long code, bool bNumbered, const CString& text, cons
     m_error.Set(code, text);
     if (!detail.IsEmpty()) m_error.AddDetail(detail, FALSE);
   }
-  if (m_bShowErrorPopup) {
+  // A control whose window is going shows no dialog: the error still reaches the host.
+  if (m_bShowErrorPopup && !m_bDestroying) {
     m_errorDlg.SetCompanyName(m_strCompanyName);
     // Made without a window (the control's did not exist yet), the dialog is given it now: it
     // belongs to the host's window, over which it opens and which waits while it is up.

@@ -172,11 +172,11 @@ void CTivanoCtrl::SetIdleDisplay(BOOL bShow) {
   if (GetSafeHwnd()) InvalidateRect(nullptr, TRUE);
 }
 
+// The graph has prerolled the medium before the engine reports it opened, which is what sets
+// the event: once the wait is over the open is complete and there is nothing left to wait for.
 BOOL CTivanoCtrl::WaitForOpenComplete(DWORD dwMilliseconds) {
   if (!m_hOpenEvent) return FALSE;
-  if (WaitForSingleObject(m_hOpenEvent, dwMilliseconds) != WAIT_OBJECT_0) return FALSE;
-  Sleep(100);
-  return TRUE;
+  return WaitForSingleObject(m_hOpenEvent, dwMilliseconds) == WAIT_OBJECT_0 ? TRUE : FALSE;
 }
 
 void CTivanoCtrl::HideAnimation() {
@@ -202,7 +202,7 @@ long CTivanoCtrl::Open(LPCSTR szFileName) {
   if (original != locator) {
     plat::RememberOriginalCase(static_cast<const char*>(locator), static_cast<const char*>(original));
   }
-  EndOpenWorker(0);
+  EndOpenWorker(0, WorkerSends::Queued);
   if (m_hOpenEvent) ResetEvent(m_hOpenEvent);
   if (!m_pPlayer) return 0;
   m_strMediaURL = locator;
