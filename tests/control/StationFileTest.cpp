@@ -1,5 +1,6 @@
 // A station file named by an HTTP locator: fetched into a temporary file that is what the
 // engine opens and what the events name; a fetch that fails leaves the locator as given.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "net/ScriptedHttpServer.h"
 #include "platform/core/Events.h"
 #include "platform/core/Handles.h"
+#include "platform/media/MediaEvents.h"
 #include "platform/ui/MessageApi.h"
 #include "support/TestSandbox.h"
 
@@ -37,9 +39,10 @@ std::vector<std::string> StationFiles() {
   return names;
 }
 
-// The copy lives as long as the open that reads it: the engine is held inside its open while the
-// copy is looked at, and once the open has ended, however it ended, the copy is gone.
-TEST_F(ControlTest, AStationFileIsFetchedAndTheTemporaryCopyOpensAndGoesWhenTheOpenEnds) {
+// The engine is held inside its open while the copy is looked at. A copy that opened stays while
+// it is the media's locator (a reconnection opens it again) and goes when the next station file
+// takes its place; one whose open failed goes at once. So the copies never pile up.
+TEST_F(ControlTest, AStationFileIsFetchedAndTheTemporaryCopyOpensAndStaysOnlyWhileItIsTheMedia) {
   jovtest::ScriptedHttpServer server;
   ASSERT_TRUE(server.IsListening());
   const std::string station = "[Address]\r\nFormat1=02000000\r\n";
@@ -47,6 +50,7 @@ TEST_F(ControlTest, AStationFileIsFetchedAndTheTemporaryCopyOpensAndGoesWhenTheO
       jovtest::HttpHeader("HTTP/1.0 200 OK", "Content-Length: " + std::to_string(station.size()) + "\r\n") +
       station)});
   Create({{"ShowErrorPopup", CComVariant(false)}});
+  const std::vector<std::string> initial = StationFiles();
   for (const HRESULT opened : {S_OK, static_cast<HRESULT>(0x80040265)}) {
     SCOPED_TRACE(opened);
     const HANDLE hold = CreateEventA(nullptr, TRUE, FALSE, nullptr);
@@ -75,8 +79,31 @@ TEST_F(ControlTest, AStationFileIsFetchedAndTheTemporaryCopyOpensAndGoesWhenTheO
     EXPECT_THAT(renders[0], ::testing::Not(::testing::HasSubstr("HTTP"))) << renders[0];
 
     SetEvent(hold);
-    EXPECT_TRUE(PumpUntil([&] { return StationFiles() == before; }, 5000)) << "the copy goes with its open";
-    const std::vector<std::string> events = Events();
+    std::vector<std::string> events;
+    // How often `event` has fired since the release, taking in what came meanwhile.
+    const auto fired = [&](const std::string& event) {
+      for (std::string& more : Events()) events.push_back(std::move(more));
+      return std::ranges::count(events, event);
+    };
+    const auto kept = [&] { return std::ranges::count(StationFiles(), name) == 1; };
+    if (SUCCEEDED(opened)) {
+      ASSERT_TRUE(PumpUntil([&] { return fired("Open(" + name + ")") == 1; }, 5000));
+      EXPECT_TRUE(kept()) << "the media's copy stays for a reconnection";
+      EXPECT_EQ(StationFiles().size(), initial.size() + 1) << "and only that one";
+      // The stream's server came back: the control opens the same copy again.
+      ASSERT_TRUE(m_script->RaiseEvent({EC_ASF_RECONNECTED, 0, 0}));
+      ASSERT_TRUE(PumpUntil([&] { return CallsOf(plat::GraphCall::RenderFile).size() == 2; }, 5000));
+      // The media's locator comes back upper-cased; the paths resolve ignoring case.
+      EXPECT_EQ(CString(CallsOf(plat::GraphCall::RenderFile)[1].c_str()).MakeUpper(),
+                CString(renders[0].c_str()).MakeUpper())
+          << "reopened from the kept copy";
+      EXPECT_TRUE(PumpUntil([&] { return fired("Open(" + name + ")") == 2; }, 5000));
+      EXPECT_TRUE(kept());
+    } else {
+      EXPECT_TRUE(PumpUntil([&] { return !kept(); }, 5000)) << "a copy whose open failed goes";
+      EXPECT_EQ(StationFiles(), initial) << "the earlier copy went when this one took its place";
+    }
+    fired("");  // whatever else came
     ASSERT_GE(events.size(), 1u);
     EXPECT_EQ(events[0], "Opening(" + name + ")");
     if (SUCCEEDED(opened)) {
@@ -122,7 +149,9 @@ TEST_F(ControlTest, AStationFileLongerThanItsLimitIsRefusedAndLeavesNothing) {
     const std::vector<std::string> before = StationFiles();
     EXPECT_EQ(CallLong("Open", {CComVariant(url.c_str())}), c.fetched ? 1 : 0);
     EXPECT_EQ(server.Connections(), 1);
-    EXPECT_TRUE(PumpUntil([&] { return StationFiles() == before; }, 5000)) << "nothing stays behind";
+    // A refused one leaves nothing; one that opens stays as the media's copy, and nothing more.
+    const size_t stays = c.fetched ? 1 : 0;
+    EXPECT_TRUE(PumpUntil([&] { return StationFiles().size() == before.size() + stays; }, 5000));
     const std::vector<std::string> renders = CallsOf(plat::GraphCall::RenderFile);
     const std::vector<std::string> events = Events();
     if (c.fetched) {

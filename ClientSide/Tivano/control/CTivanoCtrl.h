@@ -325,8 +325,9 @@ class CTivanoCtrl : public COleControl {
   uint64_t m_nLogoRequests = 0;
   // How many Opens wait for a station file, one inside another.
   UINT_PTR m_nStationFetches = 0;
-  // The station file fetched last, until the next open worker takes it over: it is deleted when
-  // that open ends, or when a newer one replaces it or the control goes first.
+  // The station file fetched last, until the next open worker takes it over, and the one that
+  // worker opened once it is done: deleted when an open of it fails, when a newer one replaces
+  // it, or with the control. So a control keeps one at most.
   FetchedFile m_stationFile;
   // The last station fetch was refused for its length, so the Open that made it ends.
   BOOL m_bStationFileRefused = FALSE;

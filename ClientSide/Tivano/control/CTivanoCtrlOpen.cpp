@@ -38,8 +38,9 @@ struct CTivanoCtrl::OpenJob {
   CPlayer* player = nullptr;        // outlives the worker: the control joins it before freeing
   CMediaControlBar* bar = nullptr;  // the same; its setters are safe from the worker
   CString locator;
-  // The window thread's alone, never the worker's: the station file this open was given, deleted
-  // when the open is done or, for a worker given up on, when the job goes with it.
+  // The window thread's alone, never the worker's: the station file this open was given, handed
+  // back to the control when the open succeeds, else deleted when it is done or, for a worker
+  // given up on, when the job goes with it.
   FetchedFile stationFile;
 };
 
@@ -271,9 +272,15 @@ LRESULT CTivanoCtrl::OnOpenBegin(WPARAM wParam) {
 
 LRESULT CTivanoCtrl::OnOpenDone(WPARAM wParam, LPARAM lParam) {
   if (!m_pOpenJob || m_pOpenJob->id != wParam) return 0;
-  // The engine has read the station file, or failed to; nothing opens it again.
-  m_pOpenJob->stationFile.Reset();
   const BOOL result = static_cast<BOOL>(lParam);
+  // The engine has read the station file, or failed to. A copy that opened stays the control's
+  // while it is the media's locator, which a reconnection opens again; it goes when a newer
+  // station file takes its place, or with the control. One that failed goes now.
+  if (result) {
+    m_stationFile = std::move(m_pOpenJob->stationFile);
+  } else {
+    m_pOpenJob->stationFile.Reset();
+  }
   auto cleanup = [this] {
     HideAnimation();
     SetIdleDisplay(TRUE);
