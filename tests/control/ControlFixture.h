@@ -19,8 +19,8 @@
 #include "platform/com/ComVariant.h"
 #include "platform/com/Dispatch.h"
 #include "platform/core/ManualClock.h"
-#include "platform/media/GraphScript.h"
-#include "platform/media/ScopedScriptedGraph.h"
+#include "support/graph/GraphScript.h"
+#include "support/graph/ScopedScriptedGraph.h"
 #include "platform/ui/CWnd.h"
 
 namespace controltest {

@@ -10,7 +10,7 @@
 namespace formatstest {
 
 std::string MakeClip(const std::string& row, const std::string& file) {
-  const std::filesystem::path script = std::filesystem::path(__FILE__).parent_path() / "make-format-clip.sh";
+  const std::filesystem::path script = jovtest::SourcePath("tests/formats/make-format-clip.sh");
   const std::filesystem::path folder = std::filesystem::path(jovtest::SandboxDir()) / "clips" / row;
   std::filesystem::create_directories(folder);
   const std::string clip = (folder / file).string();

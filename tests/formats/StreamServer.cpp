@@ -21,7 +21,7 @@ std::string Text(const std::vector<unsigned char>& bytes) { return std::string(b
 StreamServer::StreamServer(const std::string& folder) {
   static int servers = 0;
   const std::string portFile = jovtest::SandboxDir() + "/stream-port-" + std::to_string(++servers);
-  const std::string script = (std::filesystem::path(__FILE__).parent_path() / "stream_server.py").string();
+  const std::string script = jovtest::SourcePath("tests/formats/stream_server.py");
   m_server = plat::Process::Start({"python3", script, folder, portFile});
   if (!m_server) {
     ADD_FAILURE() << "the stream server could not start";

@@ -178,8 +178,7 @@ TEST_F(ProgramTest, TheSdlPresenterShowsTheContainerOnAnXServer) {
 // the tool fails.
 const std::string& MediaDir() {
   static const std::string made = [] {
-    const std::filesystem::path tool =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "tools" / "make-test-media.sh";
+    const std::filesystem::path tool = jovtest::SourcePath("tools/make-test-media.sh");
     const std::string media = jovtest::SandboxDir() + "/media";
     return std::system((Quoted(tool.string()) + " " + Quoted(media) + " > /dev/null 2>&1").c_str()) == 0
                ? media

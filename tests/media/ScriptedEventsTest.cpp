@@ -10,7 +10,7 @@
 #include "platform/com/ObjBase.h"
 #include "platform/core/ManualClock.h"
 #include "platform/media/FilterGraph.h"
-#include "platform/media/ScopedScriptedGraph.h"
+#include "support/graph/ScopedScriptedGraph.h"
 
 namespace {
 

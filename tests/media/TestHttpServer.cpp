@@ -20,7 +20,7 @@ namespace mediatest {
 namespace {
 
 std::string ScriptPath() {
-  return (std::filesystem::path(__FILE__).parent_path() / "test_http_server.py").string();
+  return jovtest::SourcePath("tests/media/test_http_server.py");
 }
 
 }  // namespace

@@ -16,10 +16,7 @@ namespace mediatest {
 namespace {
 
 // The tool lives in the source tree beside tests/, found from this file's own path.
-std::string ToolPath() {
-  const std::filesystem::path here(__FILE__);
-  return (here.parent_path().parent_path().parent_path() / "tools" / "make-test-media.sh").string();
-}
+std::string ToolPath() { return jovtest::SourcePath("tools/make-test-media.sh"); }
 
 }  // namespace
 

@@ -12,8 +12,8 @@
 
 #include "core/CoreTestSupport.h"
 #include "platform/core/ManualClock.h"
-#include "platform/media/GraphScript.h"
-#include "platform/media/ScopedScriptedGraph.h"
+#include "support/graph/GraphScript.h"
+#include "support/graph/ScopedScriptedGraph.h"
 #include "platform/ui/CWnd.h"
 #include "player/CPlayer.h"
 

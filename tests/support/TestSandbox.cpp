@@ -61,6 +61,8 @@ std::string ProgramDir() {
   return std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
 }
 
+std::string SourcePath(const std::string& relative) { return std::string(JOV_SOURCE_ROOT) + "/" + relative; }
+
 std::string HelperPath(const std::string& name) { return ProgramDir() + "/" + name + "_helper"; }
 
 int RunInSandbox(int argc, char** argv, int (*runTests)(int, char**)) {

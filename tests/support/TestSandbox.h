@@ -14,6 +14,10 @@ const std::string& SandboxDir();
 // The folder of the running test program, where the helper programs are built too.
 std::string ProgramDir();
 
+// Full path of a file of the source tree, given relative to its root ("tools/make-test-media.sh").
+// Not derived from __FILE__: a compiler cache may make that relative to the build folder.
+std::string SourcePath(const std::string& relative);
+
 // Full path of a helper program built beside the tests (tests/<area>/<name>_helper.cpp).
 std::string HelperPath(const std::string& name);
 

@@ -1,4 +1,5 @@
 #include "widgets/WidgetTestSupport.h"
+#include "support/TestSandbox.h"
 
 #include <cairo/cairo.h>
 
@@ -142,8 +143,7 @@ std::shared_ptr<plat::Surface> ReadPng(const std::string& path) {
 }
 
 std::string ReferencePath(const std::string& name) {
-  std::string here = __FILE__;
-  return here.substr(0, here.rfind('/')) + "/reference/" + name + ".png";
+  return jovtest::SourcePath("tests/widgets/reference/" + name + ".png");
 }
 
 void Snapshot(const plat::Surface& pixels, const std::string& name) {

@@ -1,8 +1,8 @@
-#include "platform/media/ScopedScriptedGraph.h"
+#include "support/graph/ScopedScriptedGraph.h"
 
 #include "platform/com/ComObject.h"
 #include "platform/media/GraphBuilder.h"
-#include "platform/media/ScriptedGraph.h"
+#include "support/graph/ScriptedGraph.h"
 
 namespace plat {
 

@@ -7,7 +7,7 @@
 
 #include "platform/com/ComObject.h"
 #include "platform/media/GraphBuilder.h"
-#include "platform/media/GraphScript.h"
+#include "support/graph/GraphScript.h"
 #include "platform/media/MediaControl.h"
 #include "platform/media/MediaServerError.h"
 #include "platform/media/Renderers.h"

@@ -6,7 +6,7 @@
 
 #include "platform/com/ComObject.h"
 #include "platform/media/GraphBuilder.h"
-#include "platform/media/GraphScript.h"
+#include "support/graph/GraphScript.h"
 #include "platform/media/MpegAudioDecoder.h"
 
 namespace plat {

@@ -1,4 +1,4 @@
-#include "platform/media/ScriptedFilter.h"
+#include "support/graph/ScriptedFilter.h"
 
 namespace plat {
 

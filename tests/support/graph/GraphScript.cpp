@@ -1,4 +1,4 @@
-#include "platform/media/GraphScript.h"
+#include "support/graph/GraphScript.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,10 +1,10 @@
-#include "platform/media/ScriptedGraph.h"
+#include "support/graph/ScriptedGraph.h"
 
 #include <cstring>
 
 #include "platform/core/Handles.h"
 #include "platform/media/GraphEventQueue.h"
-#include "platform/media/ScriptedFilter.h"
+#include "support/graph/ScriptedFilter.h"
 
 namespace plat {
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/com/ClassTable.h"
-#include "platform/media/GraphScript.h"
+#include "support/graph/GraphScript.h"
 
 namespace plat {
 
