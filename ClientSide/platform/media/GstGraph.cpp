@@ -8,6 +8,7 @@
 #include "platform/core/Clock.h"
 #include "platform/media/GstAudioOutput.h"
 #include "platform/media/GstBusEvents.h"
+#include "platform/media/GstCapsGuard.h"
 #include "platform/media/GstDurationScan.h"
 #include "platform/media/GstMissingElement.h"
 #include "platform/media/GstPullMode.h"
@@ -175,14 +176,29 @@ void GstGraph::HandleBusMessage(GstMessage* message) {
 
 void GstGraph::NoteMissingElement(GstMessage* message) {
   std::optional<std::string> missing = MissingElementThatFailsOpen(message);
-  if (!missing) return;
-  std::lock_guard lock(m_mutex);
   // Once the medium plays, a stream that turns up later without its element is left out.
-  if (m_rendered || m_failure != S_OK) return;
+  if (missing) FailOpenUnsupported(std::move(*missing));
+}
+
+bool GstGraph::FailOpenUnsupported(std::string detail) {
+  std::lock_guard lock(m_mutex);
+  if (m_rendered || m_failure != S_OK) return false;
   m_failure = VFW_E_UNSUPPORTED_STREAM;
   m_serverError = 0;
-  m_failureDetail = std::move(*missing);
+  m_failureDetail = std::move(detail);
   m_changed.NotifyAll();
+  return true;
+}
+
+void GstGraph::RefuseCaps(const std::string& reason) {
+  if (FailOpenUnsupported(reason)) return;
+  bool playing;
+  {
+    std::lock_guard lock(m_mutex);
+    playing = m_rendered;
+  }
+  // A stream that a chained medium starts while it plays is as dangerous as one at the start.
+  if (playing) m_events->Raise({EC_ERRORABORT, VFW_E_UNSUPPORTED_STREAM, 0});
 }
 
 void GstGraph::OnSourceSetup(GstElement*, GstElement* source, gpointer reference) {
@@ -262,6 +278,10 @@ GstElementPtr GstGraph::BuildPipeline(const std::string& uri, std::shared_ptr<Gs
   g_object_set(playbin.get(), "uri", uri.c_str(), "flags", flags, "video-sink", videoSink,
                "audio-sink", audio->Bin().get(), nullptr);
   audio->WatchDecoders(playbin.get());
+  GuardDecoderCaps(playbin.get(), [link = m_link](const std::string& reason) {
+    std::lock_guard linked(link->mutex);
+    if (link->graph) link->graph->RefuseCaps(reason);
+  });
   hr = S_OK;
   return playbin;
 }

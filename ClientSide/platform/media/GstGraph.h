@@ -66,7 +66,7 @@ class GstGraph
   HRESULT STDMETHODCALLTYPE put_Balance(LONG balance) override;
 
   HRESULT STDMETHODCALLTYPE get_ServerError(LONG* detail) override;
-  // What an open that a missing element failed lacks (VFW_E_UNSUPPORTED_STREAM).
+  // What an open that failed with VFW_E_UNSUPPORTED_STREAM lacks: a missing element or sane caps.
   HRESULT STDMETHODCALLTYPE get_ErrorDetail(BSTR* text) override;
 
   // The video renderer answers these; see VideoRenderer.h.
@@ -92,6 +92,11 @@ class GstGraph
   void HandleBusMessage(GstMessage* message);
   // While opening: a stream no installed element handles fails the open, naming the element.
   void NoteMissingElement(GstMessage* message);
+  // Fails the open under way as a medium of an unsupported format, with the user's details;
+  // false once it has prerolled or failed already.
+  bool FailOpenUnsupported(std::string detail);
+  // A stream whose caps no decoder may see (GstCapsGuard): the open fails, or playback ends.
+  void RefuseCaps(const std::string& reason);
   void SetUpSource(GstElement* source);
   // The pipeline, with a reference of the caller's own; empty before RenderFile.
   GstElementPtr Pipeline();
