@@ -1,7 +1,5 @@
 #include "platform/media/GstGraph.h"
 
-#include <gio/gio.h>
-
 #include <string>
 
 #include "platform/com/ClassTable.h"
@@ -18,7 +16,7 @@
 #include "platform/media/MediaLocator.h"
 #include "platform/media/MediaSettings.h"
 #include "platform/media/PipelineReaper.h"
-#include "platform/os/TrustedAuthorities.h"
+#include "platform/media/ServerVerification.h"
 
 namespace plat {
 
@@ -134,6 +132,10 @@ void GstGraph::HandleBusMessage(GstMessage* message) {
         if (m_failure == S_OK || (m_failure == VFW_E_CANNOT_RENDER && hr != VFW_E_CANNOT_RENDER)) {
           m_failure = hr;
           m_serverError = serverDetail;
+          // The HTTP source says only that it stopped; a certificate it refused is the reason.
+          std::optional<std::string> refused =
+              fromSource ? ServerVerificationFailure(m_serverVerification.get(), m_sourceLocator) : std::nullopt;
+          if (refused) m_failureDetail = std::move(*refused);
         }
         playing = m_rendered;
         pipeline = RefElement(m_pipeline.get());
@@ -208,25 +210,6 @@ void GstGraph::OnSourceSetup(GstElement*, GstElement* source, gpointer reference
   if (link.graph) link.graph->SetUpSource(source);
 }
 
-namespace {
-
-// The HTTP source verifies servers against glib-networking's system database. When an extra
-// authority file is named, a database of that file replaces the system one for this source (the
-// source takes one database only); a file that does not load leaves the system database, which
-// then refuses the servers only that file would vouch for.
-void UseExtraAuthorities(GstElement* source) {
-  const char* authorities = ExtraAuthoritiesFile();
-  if (!authorities || !g_object_class_find_property(G_OBJECT_GET_CLASS(source), "tls-database")) return;
-  GError* error = nullptr;
-  GTlsDatabase* database = g_tls_file_database_new(authorities, &error);
-  if (error) g_error_free(error);
-  if (!database) return;
-  g_object_set(source, "tls-database", database, nullptr);
-  g_object_unref(database);
-}
-
-}  // namespace
-
 void GstGraph::SetUpSource(GstElement* source) {
   // Only HTTP(S) and local files may be read, whatever a medium or a playlist inside it points
   // to: any other source stays locked in its initial state, and the medium fails to open.
@@ -248,7 +231,10 @@ void GstGraph::SetUpSource(GstElement* source) {
   if (!allowed && playing) m_events->Raise({EC_ERRORABORT, INET_E_UNKNOWN_PROTOCOL, 0});
   if (allowed && network) {
     OfferPullModeWhenRandomAccess(source);
-    UseExtraAuthorities(source);
+    TlsDatabasePtr verification = SetUpServerVerification(source);
+    std::lock_guard lock(m_mutex);
+    m_serverVerification = std::move(verification);
+    m_sourceLocator = uri.get();
   }
   if (allowed && bus) bus->OnSourceSetup();
 }

@@ -18,6 +18,7 @@
 #include "platform/media/MediaErrorDetail.h"
 #include "platform/media/MediaServerError.h"
 #include "platform/media/Renderers.h"
+#include "platform/media/ServerVerification.h"
 #include "platform/media/VideoRenderer.h"
 
 namespace plat {
@@ -137,6 +138,8 @@ class GstGraph
   HRESULT m_failure = S_OK;    // the first error since the last preroll wait began
   LONG m_serverError = 0;      // the server's reason behind the last m_failure
   std::string m_failureDetail; // what the last m_failure lacks, in the user's words; may be empty
+  TlsDatabasePtr m_serverVerification;  // what the network source verifies servers with
+  std::string m_sourceLocator;          // the network source's URI, for the user's details
   Transport m_transport = Transport::Stopped;
   std::shared_ptr<GstDurationScan> m_scan;  // the measurement under way in RenderFile
   double m_measuredDuration = -1;           // seconds; -1 when none was measured
