@@ -8,10 +8,12 @@
 
 #include "control/RealMediaFixture.h"
 #include "media/TestHttpServer.h"
+#include "media/TestMedia.h"
 #include "platform/core/CString.h"
 #include "platform/media/MediaErrors.h"
 #include "player/PlayerTypes.h"
 #include "support/TestCertificates.h"
+#include "support/TestSandbox.h"
 
 namespace {
 
@@ -52,17 +54,45 @@ TEST_F(HttpsMediaTest, AClipOverHttpsPlaysAndReadsBackRewritten) {
 }
 
 // A clip, and a station file: its fetch fails the same verification, and the locator then goes
-// to the graph as it was, which fails it again.
-TEST_F(HttpsMediaTest, AServerWithAnUntrustedCertificateCannotBeConnectedTo) {
-  std::unique_ptr<TestHttpServer> server = Serve(false);
-  const std::string refused =
-      "Errors(" + std::to_string(static_cast<long>(VFW_E_CANNOT_CONNECT)) + ",Cannot connect to server,)";
-  for (const char* path : {"/file/colours.ogv", "/file/station.nsc"}) {
-    SCOPED_TRACE(path);
-    m_seen.clear();
-    EXPECT_EQ(CallLong("Open", {CComVariant(server->Url(path, "https").c_str())}), 1);
-    EXPECT_TRUE(WaitFor(refused)) << ::testing::PrintToString(m_seen);
-    EXPECT_THAT(m_seen, ::testing::Not(::testing::Contains("Play()")));
+// to the graph as it was, which fails it again. The details say why the certificate was refused,
+// and never the password the locator carries.
+TEST_F(HttpsMediaTest, AServerWhoseCertificateIsRefusedCannotBeConnectedToAndTheDetailsSayWhy) {
+  // A certificate that vouches for itself, trusted, but made for a name other than the server's.
+  const std::string elsewhere = jovtest::SandboxDir() + "/elsewhere";
+  const std::string elsewhereCertificate = elsewhere + ".pem";
+  ASSERT_EQ(mediatest::RunProgram({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
+                                   "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2", "-subj",
+                                   "/CN=elsewhere.invalid", "-addext", "subjectAltName=DNS:elsewhere.invalid",
+                                   "-keyout", elsewhere + ".key", "-out", elsewhereCertificate}),
+            0);
+  const TestHttpServer::TlsIdentity elsewhereIdentity{elsewhereCertificate, elsewhere + ".key"};
+  std::unique_ptr<TestHttpServer> selfSigned = Serve(false);
+  TestHttpServer wrongHost(&elsewhereIdentity);
+  ASSERT_TRUE(wrongHost.Running());
+  const struct Case {
+    const TestHttpServer* server;
+    const char* authorities;  // JOV_CA_FILE
+    const char* why;
+  } cases[] = {
+      {selfSigned.get(), m_certificates->authority.c_str(), "it is signed by an unknown authority"},
+      {&wrongHost, elsewhereCertificate.c_str(), "it was made for another host"},
+  };
+  const std::string refused = "Errors(" + std::to_string(static_cast<long>(VFW_E_CANNOT_CONNECT)) +
+                              ",Cannot connect to server,TLS: the certificate of https://viewer@127.0.0.1:";
+  for (const Case& c : cases) {
+    setenv("JOV_CA_FILE", c.authorities, 1);
+    for (const char* path : {"/file/colours.ogv", "/file/station.nsc"}) {
+      const std::string url = c.server->Url(path, "https").insert(8, "viewer:S3CRET@");
+      SCOPED_TRACE(url);
+      m_seen.clear();
+      EXPECT_EQ(CallLong("Open", {CComVariant(url.c_str())}), 1);
+      EXPECT_TRUE(WaitFor([&](const std::string& event) {
+        return event.rfind(refused, 0) == 0 && event.find(path) != std::string::npos &&
+               event.find(std::string(" is not trusted: ") + c.why + ")") != std::string::npos;
+      })) << ::testing::PrintToString(m_seen);
+      EXPECT_THAT(m_seen, ::testing::Not(::testing::Contains("Play()")));
+      EXPECT_THAT(::testing::PrintToString(m_seen), ::testing::Not(::testing::HasSubstr("S3CRET")));
+    }
   }
 }
 
