@@ -14,6 +14,7 @@
 #include "platform/media/MediaErrors.h"
 #include "platform/media/MediaEvents.h"
 #include "platform/media/MediaLocator.h"
+#include "platform/media/GstSourceProxy.h"
 #include "platform/media/MediaSettings.h"
 #include "platform/media/PipelineReaper.h"
 #include "platform/media/ServerVerification.h"
@@ -231,6 +232,7 @@ void GstGraph::SetUpSource(GstElement* source) {
   if (!allowed && playing) m_events->Raise({EC_ERRORABORT, INET_E_UNKNOWN_PROTOCOL, 0});
   if (allowed && network) {
     OfferPullModeWhenRandomAccess(source);
+    UseChosenProxy(source, uri.get());
     TlsDatabasePtr verification = SetUpServerVerification(source);
     std::lock_guard lock(m_mutex);
     m_serverVerification = std::move(verification);
