@@ -82,7 +82,7 @@ TEST_F(HttpsMediaTest, AServerWhoseCertificateIsRefusedCannotBeConnectedToAndThe
       {&wrongHost, elsewhereCertificate.c_str(), "it was made for another host"},
   };
   const std::string refused = "Errors(" + std::to_string(static_cast<long>(VFW_E_CANNOT_CONNECT)) +
-                              ",Cannot connect to server,TLS: the certificate of https://viewer@127.0.0.1:";
+                              ",Cannot connect to server,TLS: the certificate of https://viewer:***@127.0.0.1:";
   for (const Case& c : cases) {
     setenv("JOV_CA_FILE", c.authorities, 1);
     for (const char* path : {"/file/colours.ogv", "/file/station.nsc"}) {

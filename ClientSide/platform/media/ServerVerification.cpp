@@ -88,12 +88,19 @@ GTlsDatabase* NewBaseDatabase() {
   return g_tls_backend_get_default_database(g_tls_backend_get_default());
 }
 
-std::string WithoutPassword(const std::string& locator) {
+// The password shows as "***", as in the trace log.
+std::string WithPasswordMasked(const std::string& locator) {
   GUri* uri = g_uri_parse(locator.c_str(), G_URI_FLAGS_HAS_PASSWORD, nullptr);
   if (!uri) return std::string();
-  GCharPtr shown(g_uri_to_string_partial(uri, G_URI_HIDE_PASSWORD));
+  GUri* shown = uri;
+  if (g_uri_get_password(uri))
+    shown = g_uri_build_with_user(g_uri_get_flags(uri), g_uri_get_scheme(uri), g_uri_get_user(uri), "***",
+                                  g_uri_get_auth_params(uri), g_uri_get_host(uri), g_uri_get_port(uri),
+                                  g_uri_get_path(uri), g_uri_get_query(uri), g_uri_get_fragment(uri));
+  GCharPtr text(g_uri_to_string(shown));
+  if (shown != uri) g_uri_unref(shown);
   g_uri_unref(uri);
-  return shown ? shown.get() : std::string();
+  return text ? text.get() : std::string();
 }
 
 }  // namespace
@@ -113,7 +120,7 @@ std::optional<std::string> ServerVerificationFailure(GTlsDatabase* database, con
   if (!database || !G_TYPE_CHECK_INSTANCE_TYPE(database, recording_database_get_type())) return std::nullopt;
   const guint flags = reinterpret_cast<RecordingDatabase*>(database)->refusedFlags;
   if (flags == 0) return std::nullopt;
-  const std::string shown = WithoutPassword(locator);
+  const std::string shown = WithPasswordMasked(locator);
   return "TLS: the certificate of " + (shown.empty() ? std::string("the server") : shown) +
          " is not trusted: " + DescribeCertificateFlags(static_cast<GTlsCertificateFlags>(flags));
 }

@@ -25,8 +25,8 @@ using TlsDatabasePtr = std::unique_ptr<GTlsDatabase, GObjectUnref>;
 TlsDatabasePtr SetUpServerVerification(GstElement* source);
 
 // What the last failed verification of the database found wrong, in the user's words, with the
-// locator (its password hidden): "TLS: the certificate of https://host:port/... is not trusted:
-// it is signed by an unknown authority"; nullopt when no verification failed.
+// locator (its password as "***"): "TLS: the certificate of https://host:port/... is not
+// trusted: it is signed by an unknown authority"; nullopt when no verification failed.
 std::optional<std::string> ServerVerificationFailure(GTlsDatabase* database, const std::string& locator);
 
 // The words for the flags a verification returns ("signed by an unknown authority", "made
