@@ -3,10 +3,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "control/SettingsTable.h"
 #include "net/ProxyFromEnvironment.h"
 #include "net/WriteTrace.h"
 #include "platform/media/MediaProxy.h"
 #include "platform/media/MediaTrace.h"
+#include "platform/reg/ProductSettings.h"
 
 CTivanoApp theApp;
 
@@ -32,6 +34,8 @@ std::optional<plat::MediaProxy> MediaProxyFor(const std::string& scheme, const s
 CTivanoApp::CTivanoApp() = default;
 
 BOOL CTivanoApp::InitInstance() {
+  // First, before anything of the platform reads a setting of ours.
+  plat::SetProductKey(kProductKey);
   BOOL initialised = CWinApp::InitInstance();
   if (initialised) LoadLogSettings();
   // The media layer's own lines (such as a missing sound device) belong in the player's log.
