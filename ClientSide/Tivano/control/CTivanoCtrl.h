@@ -81,10 +81,6 @@ void SlashesToBackslashes(CString& strText);
 CString GetLastPathPart(LPCSTR pszPath);
 // The colour of a "#RRGGBB" text (the "#" optional); black for a text that is not hexadecimal.
 COLORREF ParseColor(const CString& strColor);
-// The whole seconds of a time for the bar and the countdown: truncated, and held within LONG's
-// range (NaN is 0), since a host may give any double and a cast of one that does not fit is
-// undefined.
-LONG WholeSeconds(double dSeconds);
 // The countdown font for a picture area of that size.
 LOGFONT CountdownFont(int nWidth, int nPictureHeight);
 
