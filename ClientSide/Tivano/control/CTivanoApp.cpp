@@ -33,11 +33,14 @@ std::optional<plat::MediaProxy> MediaProxyFor(const std::string& scheme, const s
 
 CTivanoApp::CTivanoApp() = default;
 
+CTivanoApp::~CTivanoApp() { SetTraceSwitch(nullptr, nullptr); }
+
 BOOL CTivanoApp::InitInstance() {
   // First, before anything of the platform reads a setting of ours.
   plat::SetProductKey(kProductKey);
   BOOL initialised = CWinApp::InitInstance();
   if (initialised) LoadLogSettings();
+  SetTraceSwitch(&m_bLogInfo, &m_csLog);
   // The media layer's own lines (such as a missing sound device) belong in the player's log.
   plat::SetMediaTraceWriter(&WriteTrace);
   plat::SetMediaProxyChooser(&MediaProxyFor);

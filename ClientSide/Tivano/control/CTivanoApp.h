@@ -1,13 +1,16 @@
 #pragma once
 // The module object of the control library: one per process, constructed when the library
-// loads, initialised right after construction and ended as the library unloads. It carries the trace-log switch and the lock
-// that keeps trace lines from different threads apart.
+// loads, initialised right after construction and ended as the library unloads. It carries the
+// trace-log switch and the lock that keeps trace lines from different threads apart, and hands
+// both to the trace writer as it starts.
 #include "platform/core/CCriticalSection.h"
 #include "platform/ui/CWinApp.h"
 
 class CTivanoApp : public CWinApp {
  public:
   CTivanoApp();
+  // Takes the switch back from the trace writer: a line traced later is dropped.
+  ~CTivanoApp() override;
 
   // The base initialisation and, when it succeeds, the log settings; the base's result.
   BOOL InitInstance() override;

@@ -4,11 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <ctime>
 #include <string>
 
-#include "control/CTivanoApp.h"
 #include "net/TraceText.h"
 #include "platform/core/Format.h"
 #include "platform/os/Paths.h"
@@ -41,6 +41,16 @@ void AppendToLogFile(const char* line, size_t length) {
   close(file);
 }
 
+struct TraceSwitch {
+  const BOOL* enabled = nullptr;
+  CCriticalSection* guard = nullptr;
+};
+
+// Written only as the module starts or ends, while no other thread traces; g_switchGiven
+// publishes it.
+TraceSwitch g_switch;
+std::atomic<bool> g_switchGiven{false};
+
 void WriteLine(const char* text) {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
@@ -53,9 +63,15 @@ void WriteLine(const char* text) {
 }  // namespace
 
 void WriteTrace(const char* text) {
-  auto* app = dynamic_cast<CTivanoApp*>(AfxGetApp());
-  if (!app) return;
-  app->m_csLog.Lock();
-  if (app->m_bLogInfo) WriteLine(text);
-  app->m_csLog.Unlock();
+  if (!g_switchGiven.load(std::memory_order_acquire)) return;
+  g_switch.guard->Lock();
+  if (*g_switch.enabled) WriteLine(text);
+  g_switch.guard->Unlock();
+}
+
+void SetTraceSwitch(const BOOL* enabled, CCriticalSection* guard) {
+  g_switchGiven.store(false, std::memory_order_release);
+  if (!enabled || !guard) return;
+  g_switch = TraceSwitch{enabled, guard};
+  g_switchGiven.store(true, std::memory_order_release);
 }

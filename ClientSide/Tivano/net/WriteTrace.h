@@ -4,4 +4,12 @@
 // directory, made 0600 when it is new; what is not a regular file there (a link, a FIFO, a
 // device) gets no line. The text is written as given, never used as a format, with the
 // passwords of its locators masked. Callable from any thread.
+#include "platform/core/CCriticalSection.h"
+#include "platform/core/Types.h"
+
 void WriteTrace(const char* text);
+
+// Where the switch lives: the module's (the application object's LogInfo flag, read under its
+// lock, which also keeps two lines from mixing). Given once as the module starts, before any
+// thread traces; until then, and after nullptr, every line is dropped.
+void SetTraceSwitch(const BOOL* enabled, CCriticalSection* guard);
