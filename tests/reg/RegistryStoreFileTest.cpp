@@ -175,10 +175,15 @@ TEST(StoreFileTest, AFileThatIsNoDatabaseAnswersErrorsAndIsLeftAlone) {
 TEST(StoreFileTest, AStoreThatCannotBeCreatedAnswersErrors) {
   std::string blocker = jovtest::SandboxDir() + "/a-file";
   std::ofstream(blocker) << "in the way";
-  for (std::string path : {blocker + "/below/reg.db", jovtest::SandboxDir()}) {
-    SCOPED_TRACE(path);
-    UseStore(path);
-    EXPECT_EQ(WriteAndReadBack(), ERROR_REGISTRY_IO_FAILED);
+  const struct {
+    std::string path;
+    LONG result;
+  } cases[] = {{blocker + "/below/reg.db", ERROR_REGISTRY_IO_FAILED},
+               {jovtest::SandboxDir(), ERROR_NOT_REGISTRY_FILE}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    UseStore(c.path);
+    EXPECT_EQ(WriteAndReadBack(), c.result);
   }
   plat::ReopenRegistryStoreForTesting();
 }

@@ -142,7 +142,15 @@ HRESULT CreateControl(const HostedClass& hosted, CComPtr<IDispatch>& control, st
   std::fprintf(stderr, "jovplayer: %s is not registered (%s); registering %s\n", hosted.progId.c_str(),
                HResultText(hr).c_str(), libraries.front().c_str());
   std::string why;
-  const HRESULT registered = RegisterLibrary(libraries.front(), why);
+  HRESULT registered = RegisterLibrary(libraries.front(), why);
+  if (FAILED(registered)) {
+    // Another container registering at the same moment can hold the store past our wait; once
+    // it is done the control may be there already, else one more registration is tried.
+    std::fprintf(stderr, "jovplayer: %s; trying once more\n", why.c_str());
+    hr = TryCreate(hosted, control);
+    if (SUCCEEDED(hr)) return hr;
+    registered = RegisterLibrary(libraries.front(), why);
+  }
   if (FAILED(registered)) {
     error = "registering the control failed: " + why;
     return registered;
