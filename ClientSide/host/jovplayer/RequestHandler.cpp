@@ -11,6 +11,8 @@
 #include "host/jovplayer/LineAssembler.h"
 #include "platform/com/OleObject.h"
 #include "platform/core/CaseFold.h"
+#include "platform/os/FileReplacement.h"
+#include "platform/os/Paths.h"
 #include "platform/ui/MessageApi.h"
 #include "platform/ui/Timers.h"
 #include "platform/ui/WindowApi.h"
@@ -240,8 +242,11 @@ CommandResult RequestHandler::RunHost(const nlohmann::json& command) {
   if (what == "screenshot") {
     if (!HasArgs(command, 2, 1) || !command[2].is_string())
       return Fail("wrong arguments: [\"host\", \"screenshot\", PATH]");
-    if (!m_window.WriteScreenshot(command[2].get<std::string>()))
-      return Fail("cannot write " + command[2].get<std::string>());
+    const std::string path = command[2].get<std::string>();
+    if (!m_window.WriteScreenshot(path)) {
+      const std::string why = plat::ReplacementProblem(plat::ResolvePath(path));
+      return Fail("cannot write " + path + (why.empty() ? "" : ": " + why));
+    }
     return CommandResult{true, {}};
   }
   if (what == "quit") {
