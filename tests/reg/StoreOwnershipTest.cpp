@@ -54,15 +54,6 @@ void ExpectNothingBeside(const std::string& path) {
     EXPECT_FALSE(fs::exists(path + suffix)) << suffix;
 }
 
-LONG WriteProbe() {
-  HKEY key = nullptr;
-  LONG result = RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Jov\\Owner", 0, nullptr, 0,
-                                KEY_ALL_ACCESS, nullptr, &key, nullptr);
-  if (result != ERROR_SUCCESS) return result;
-  ScopedKey closer(key);
-  return SetSz(key, "probe", "here");
-}
-
 // Runs SQL on the file with SQLite itself, as another program would.
 void RunSql(const std::string& path, const std::string& sql) {
   sqlite3* db = nullptr;
@@ -90,7 +81,7 @@ int64_t ApplicationId(const std::string& path) {
 // A store of ours with the probe value in it, closed, so that the file alone holds it.
 void MakeStore(const std::string& path) {
   UseStore(path);
-  ASSERT_EQ(WriteProbe(), ERROR_SUCCESS);
+  ASSERT_EQ(WriteAndReadBack(), ERROR_SUCCESS);
   plat::CloseRegistryStore();
 }
 
@@ -128,7 +119,7 @@ TEST_F(StoreOwnershipTest, WhatIsNoRegularFileIsRefusedAndLeftAlone) {
     }
     const FileState before = StateOf(path);
     UseStore(path);
-    EXPECT_EQ(WriteProbe(), ERROR_NOT_REGISTRY_FILE);
+    EXPECT_EQ(WriteAndReadBack(), ERROR_NOT_REGISTRY_FILE);
     EXPECT_EQ(StateOf(path), before);
     ExpectNothingBeside(path);
   }
@@ -161,7 +152,7 @@ TEST_F(StoreOwnershipTest, AnotherProgramsDatabaseIsRefusedAndNeverChanged) {
     chmod(path.c_str(), 0644);
     const FileState before = StateOf(path);
     UseStore(path);
-    EXPECT_EQ(WriteProbe(), ERROR_NOT_REGISTRY_FILE);
+    EXPECT_EQ(WriteAndReadBack(), ERROR_NOT_REGISTRY_FILE);
     plat::CloseRegistryStore();
     EXPECT_EQ(StateOf(path), before);
     ExpectNothingBeside(path);
@@ -177,7 +168,7 @@ TEST_F(StoreOwnershipTest, AnOlderStoreOfOursOpensKeepsItsModeAndIsStamped) {
   chmod(path.c_str(), 0640);
 
   UseStore(path);
-  ScopedKey key = CreateKey(HKEY_CURRENT_USER, "Software\\Jov\\Owner");
+  ScopedKey key = CreateKey(HKEY_CURRENT_USER, "Software\\Jov\\File");
   EXPECT_EQ(ReadValue(key.get(), "probe").data, Sz("here"));
   key.reset();
   plat::CloseRegistryStore();

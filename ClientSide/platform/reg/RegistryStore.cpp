@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "platform/core/Immortal.h"
@@ -36,6 +38,7 @@ LONG RegistryStore::OpenLocked() {
   if (result == ERROR_SUCCESS) result = PrepareStoreSchema(*connection);
   if (result != ERROR_SUCCESS) return result;
   m_connection = std::move(connection);
+  m_openedBy = getpid();
   // Registered once per process while it lives, and again if a handler that ran at exit was
   // followed by a late call that opened the store anew (glibc runs handlers added meanwhile).
   if (!m_closeAtExit) m_closeAtExit = std::atexit(CloseAtExit) == 0;
@@ -60,12 +63,22 @@ void RegistryStore::CloseAtExit() {
   RegistryStore& store = Instance();
   std::lock_guard<std::recursive_mutex> lock(store.m_mutex);
   store.m_closeAtExit = false;
-  store.m_connection.reset();
+  store.DropConnectionLocked();
+}
+
+void RegistryStore::DropConnectionLocked() {
+  // A child forked after the open shares the parent's locks and log: closing there would fold
+  // in and delete the log the parent still writes, so the child lets its copy go unclosed.
+  if (m_connection && m_openedBy != getpid()) {
+    (void)m_connection.release();
+    return;
+  }
+  m_connection.reset();
 }
 
 void RegistryStore::Close() {
   std::lock_guard<std::recursive_mutex> lock(m_mutex);
-  m_connection.reset();
+  DropConnectionLocked();
   m_pathKnown = false;
   m_path.clear();
 }

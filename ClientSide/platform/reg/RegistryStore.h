@@ -4,6 +4,8 @@
 // every Reg* call of every thread through Run(); other processes are kept apart by SQLite's locks.
 // The connection is closed at the process's end (or earlier by CloseRegistryStore), which folds
 // the write-ahead log into the file when no other process has it open.
+#include <sys/types.h>
+
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -39,6 +41,7 @@ class RegistryStore {
   RegistryStore() = default;
   LONG OpenLocked();
   static void CloseAtExit();
+  void DropConnectionLocked();
 
   // Recursive so that the Reg* calls of a RunAll body take it again on the same thread.
   std::recursive_mutex m_mutex;
@@ -47,6 +50,7 @@ class RegistryStore {
   bool m_pathKnown = false;
   std::string m_path;
   std::unique_ptr<SqliteConnection> m_connection;
+  pid_t m_openedBy = 0;  // the process that opened m_connection
 };
 
 // Runs body's Reg* calls as one transaction (RegistryStore::RunAll); answers body's error, or
