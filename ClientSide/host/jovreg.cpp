@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "control/SettingsTable.h"
 #include "host/jovreg/SelfRegistration.h"
 #include "host/jovreg/ValueText.h"
 #include "platform/core/CaseFold.h"
@@ -35,6 +36,8 @@ constexpr const char* kUsage =
     "  jovreg enum KEY                 the subkeys one a line, then the values as get lists them\n"
     "  jovreg register LIB             calls the component library's DllRegisterServer\n"
     "  jovreg unregister LIB           calls its DllUnregisterServer\n"
+    "  jovreg settings                 the player's known settings (under HKCU\\Software\\JOV\\\n"
+    "                                  JOVPlayer1\\Settings) as NAME<TAB>TYPE<TAB>DEFAULT<TAB>READ BY\n"
     "  jovreg --help                   this text\n"
     "KEY: HKCU\\..., HKLM\\..., HKCR\\... or HKEY_CURRENT_USER\\..., HKEY_LOCAL_MACHINE\\...,\n"
     "     HKEY_CLASSES_ROOT\\...\n"
@@ -225,6 +228,14 @@ int Run(const std::string& command, const std::vector<std::string>& args) {
   return status;
 }
 
+int ListSettings() {
+  for (const KnownSetting& setting : KnownSettings()) {
+    const std::string value = setting.type == REG_DWORD ? std::to_string(setting.number) : std::string(setting.text);
+    std::printf("%s\t%s\t%s\t%s\n", setting.name, TypeName(setting.type).c_str(), value.c_str(), setting.readBy);
+  }
+  return std::fflush(stdout) == 0 ? kExitSuccess : kExitBadCall;
+}
+
 int RunCommandLine(int argc, char** argv) {
   if (argc < 2) return BadCall("missing command");
   std::string command = argv[1];
@@ -237,6 +248,7 @@ int RunCommandLine(int argc, char** argv) {
     const auto what = command == "register" ? jovreg::SelfRegistration::Register : jovreg::SelfRegistration::Unregister;
     return jovreg::RunSelfRegistration(what, argv[2]);
   }
+  if (command == "settings") return argc == 2 ? ListSettings() : BadCall("settings takes no arguments");
   if (command != "set" && command != "get" && command != "delete" && command != "enum")
     return BadCall("unknown command \"" + command + "\"");
   int status = Run(command, std::vector<std::string>(argv + 2, argv + argc));

@@ -3,7 +3,7 @@
 #include "control/ControlFixture.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/MessageApi.h"
-#include "platform/ui/VirtualKeys.h"
+#include "platform/core/VirtualKeys.h"
 #include "player/PlayerTypes.h"
 #include "platform/display/HeadlessPresenter.h"
 #include "platform/gdi/Surface.h"

@@ -6,7 +6,7 @@
 
 #include "control/ControlFixture.h"
 #include "platform/ui/Focus.h"
-#include "platform/ui/VirtualKeys.h"
+#include "platform/core/VirtualKeys.h"
 #include "platform/ui/WindowApi.h"
 #include "support/UserInput.h"
 

@@ -14,7 +14,7 @@
 #include "platform/ui/Painting.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/Timers.h"
-#include "platform/ui/VirtualKeys.h"
+#include "platform/core/VirtualKeys.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WindowApi.h"
 #include "platform/ui/WindowStyles.h"

@@ -8,7 +8,7 @@
 #include "platform/ui/MessageApi.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/Timers.h"
-#include "platform/ui/VirtualKeys.h"
+#include "platform/core/VirtualKeys.h"
 #include "platform/ui/WindowApi.h"
 #include "platform/ui/WindowStyles.h"
 #include "widgets/CMediaControlBar.h"

@@ -12,6 +12,12 @@
 #include "platform/core/Events.h"
 #include "platform/core/ManualClock.h"
 
+// The section's tests take it recursively and unlock it from threads that do not hold it, on
+// purpose; the lock analysis would call each of those a fault.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wthread-safety-analysis"
+#endif
+
 namespace {
 
 using coretest::TestThread;

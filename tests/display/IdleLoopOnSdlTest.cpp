@@ -18,7 +18,7 @@
 #include "display/XvfbServer.h"
 #include "platform/display/Presenter.h"
 #include "platform/display/SdlPresenter.h"
-#include "platform/ui/VirtualKeys.h"
+#include "platform/core/VirtualKeys.h"
 
 namespace {
 

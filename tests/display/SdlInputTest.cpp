@@ -8,7 +8,7 @@
 
 #include "display/DisplayTestSupport.h"
 #include "platform/display/SdlInput.h"
-#include "platform/ui/VirtualKeys.h"
+#include "platform/core/VirtualKeys.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "display/DisplayTestSupport.h"
 #include "os/OsTestSupport.h"
 #include "platform/display/SdlPresenter.h"
-#include "platform/ui/VirtualKeys.h"
+#include "platform/core/VirtualKeys.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "display/TestWindows.h"
 #include "platform/display/PresenterTable.h"
 #include "platform/ui/Cursor.h"
-#include "platform/ui/VirtualKeys.h"
+#include "platform/core/VirtualKeys.h"
 #include "platform/ui/WindowApi.h"
 
 namespace {

@@ -3,9 +3,9 @@
 // them leaves its DC for the CDC part to delete.
 #include <gtest/gtest.h>
 
-#include "platform/gdi/CClientDC.h"
-#include "platform/gdi/CPaintDC.h"
-#include "platform/gdi/CWindowDC.h"
+#include "platform/ui/CClientDC.h"
+#include "platform/ui/CPaintDC.h"
+#include "platform/ui/CWindowDC.h"
 #include "platform/gdi/SurfaceDC.h"
 
 namespace {

@@ -49,7 +49,7 @@ ContainerChild::ContainerChild(const std::vector<std::string>& args, const std::
 
 ContainerChild::~ContainerChild() {
   if (m_in >= 0) close(m_in);
-  close(m_out);
+  CloseOutput();
   if (m_pid > 0) waitpid(m_pid, nullptr, 0);
 }
 
@@ -83,6 +83,11 @@ int ContainerChild::Signal(int number) {
   waitpid(m_pid, &status, 0);
   m_pid = -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void ContainerChild::CloseOutput() {
+  if (m_out >= 0) close(m_out);
+  m_out = -1;
 }
 
 int ContainerChild::Finish() {

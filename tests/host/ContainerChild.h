@@ -27,6 +27,8 @@ class ContainerChild {
   // Reads lines until one matches; null when the output ends first.
   nlohmann::json WaitFor(const std::function<bool(const nlohmann::json&)>& wanted);
   nlohmann::json Reply(int id);
+  // Closes the reading end of the container's standard output, as a reader that goes away does.
+  void CloseOutput();
   // Ends the input and gives the exit status.
   int Finish();
   // Sends the signal, with the input still open, and gives the exit status (-1 when the signal

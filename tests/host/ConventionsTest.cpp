@@ -174,7 +174,7 @@ TEST_F(ConventionsTest, EveryHelpListsWhatTheProgramTakes) {
   EXPECT_EQ(player.status, 0);
   for (const char* word : {"--param", "--size", "--headless", "--events", "--ipc", "--screenshot", "--quit-after",
                            "--exit-on-finished", "--version", "JOV_DISPLAY", "JOV_SCREEN_SIZE", "JOV_AUDIO_SINK",
-                           "JOV_REGISTRY", "SIGTERM", "  3  ", "  4  "})
+                           "JOV_REGISTRY", "SIGTERM", "  3  ", "  4  ", "  5  "})
     EXPECT_NE(player.out.find(word), std::string::npos) << word;
   const Result reg = hosttest::Run(jovtest::ProgramDir() + "/jovreg", {"--help"});
   EXPECT_EQ(reg.status, 0) << reg.err;

@@ -72,6 +72,8 @@ class Client {
     EXPECT_EQ(written, text.size());
   }
   void Send(int id, const json& command) { SendText(jovtest::Request(id, command)); }
+  // The end of what this client sends; it still reads.
+  void EndSending() { shutdown(m_fd, SHUT_WR); }
   // The next line that reached this client; null when the connection ended or nothing came.
   json Next() {
     for (;;) {
@@ -198,6 +200,38 @@ TEST_F(IpcServerTest, AClientThatGoesAwayOrSendsTooMuchHarmsNoOther) {
     EXPECT_TRUE(ErrorSays(refused, "more than")) << refused.dump();
     EXPECT_EQ(staying.Next(), Reply(302, 2)) << "the line after the refused one is served";
     EXPECT_EQ(staying.Ask(303, {"host", "quit"}), Reply(303, true));
+  });
+  EXPECT_EQ(outcome.status, 0);
+}
+
+TEST_F(IpcServerTest, LongLinesAndAClientsEndAreAnsweredInTheirTurn) {
+  const std::string path = jovtest::SandboxDir() + "/long.sock";
+  const std::string overBound(jovplayer::kMaxRequestLine + 1, 'x');
+  const Outcome outcome = Serve(path, [&] {
+    Client client(path);
+    // No newline yet: the refusal comes once the bound is passed, not when the line ends.
+    client.SendText(overBound);
+    EXPECT_TRUE(ErrorSays(client.Next(), "more than 1048576 bytes")) << "refused at the bound";
+    client.SendText(overBound + "\n");
+    EXPECT_EQ(client.Ask(1, {"Add", 2, 3}), Reply(1, 5)) << "the rest was skipped and the connection kept";
+    client.SendText("[" + std::string(500000, '1') + "\n");
+    const json notJson = client.Next();
+    EXPECT_TRUE(ErrorSays(notJson, "not a JSON object: [111")) << notJson.dump().substr(0, 300);
+    EXPECT_LE(notJson.dump().size(), 200u) << "the reply quotes only the start of the line";
+    EXPECT_EQ(client.Ask(2, {"Add", 1, 1}), Reply(2, 2));
+    // A last line over the bound and the end of the client's stream: refused all the same.
+    client.SendText(overBound);
+    client.EndSending();
+    EXPECT_TRUE(ErrorSays(client.Next(), "more than")) << "refused at the end of the stream too";
+    EXPECT_TRUE(client.Next().is_null()) << "the server ends the connection after the client's end";
+
+    // A client that sends its requests and then its end (echo ... | socat) gets every reply.
+    Client once(path);
+    once.SendText(jovtest::Request(3, {"Add", 4, 5}) + R"({"command": ["Add", 6, 7], "request_id": 4})");
+    once.EndSending();
+    EXPECT_EQ(once.Next(), Reply(3, 9));
+    EXPECT_EQ(once.Next(), Reply(4, 13)) << "the last line, without its newline, too";
+    EXPECT_TRUE(once.Next().is_null());
   });
   EXPECT_EQ(outcome.status, 0);
 }

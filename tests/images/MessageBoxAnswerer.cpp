@@ -4,7 +4,7 @@
 
 #include "platform/display/HeadlessPresenter.h"
 #include "platform/display/PresenterTable.h"
-#include "platform/ui/VirtualKeys.h"
+#include "platform/core/VirtualKeys.h"
 #include "platform/ui/WindowApi.h"
 #include "platform/ui/WindowStyles.h"
 #include "support/GccFalsePositive.h"

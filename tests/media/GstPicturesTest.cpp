@@ -22,17 +22,7 @@ namespace {
 using mediatest::TestMediaDir;
 
 // Settings\Subtitles in the sandbox's registry; nullopt removes it.
-void SetSubtitles(std::optional<DWORD> value) {
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\JOV\\JOVPlayer1\\Settings", 0, nullptr, 0, KEY_ALL_ACCESS,
-                            nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  if (value)
-    RegSetValueExA(key, "Subtitles", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&*value), sizeof(DWORD));
-  else
-    RegDeleteValueA(key, "Subtitles");
-  RegCloseKey(key);
-}
+void SetSubtitles(std::optional<DWORD> value) { mediatest::SetGraphSetting("Subtitles", value); }
 
 // A grabbed frame: its size and its pixels, top row first, as 0xRRGGBB.
 struct Picture {

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "platform/os/Process.h"
+#include "platform/reg/ProductSettings.h"
 #include "platform/reg/WinReg.h"
 #include "support/TestSandbox.h"
 
@@ -20,15 +21,16 @@ std::string ToolPath() { return jovtest::SourcePath("tools/make-test-media.sh");
 
 }  // namespace
 
-void SetOpenTimeoutMs(std::optional<DWORD> ms) {
+void SetGraphSetting(const char* name, std::optional<DWORD> value) {
+  plat::SetProductKey("Software\\JOV\\JOVPlayer1");
   HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\JOV\\JOVPlayer1\\Settings", 0, nullptr, 0, KEY_ALL_ACCESS,
-                            nullptr, &key, nullptr),
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, plat::ProductSubkey("Settings").c_str(), 0, nullptr, 0,
+                            KEY_ALL_ACCESS, nullptr, &key, nullptr),
             ERROR_SUCCESS);
-  if (ms)
-    RegSetValueExA(key, "OpenTimeoutMs", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&*ms), sizeof(DWORD));
+  if (value)
+    RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&*value), sizeof(DWORD));
   else
-    RegDeleteValueA(key, "OpenTimeoutMs");
+    RegDeleteValueA(key, name);
   RegCloseKey(key);
 }
 

@@ -17,9 +17,13 @@ const std::string& TestMediaDir();
 // start or did not end within two minutes.
 int RunProgram(const std::vector<std::string>& argv);
 
-// Sets the graph's preroll bound, Settings\OpenTimeoutMs, in the sandbox's registry; nullopt
-// removes it, so the default holds again.
-void SetOpenTimeoutMs(std::optional<DWORD> ms);
+// Sets the DWORD setting `name` of the product's Settings key in the sandbox's registry, giving
+// the platform the product's key first as the control's module does when it loads; nullopt
+// removes the value, so the default holds again.
+void SetGraphSetting(const char* name, std::optional<DWORD> value);
+
+// The graph's preroll bound, Settings\OpenTimeoutMs.
+inline void SetOpenTimeoutMs(std::optional<DWORD> ms) { SetGraphSetting("OpenTimeoutMs", ms); }
 
 // The BGRx bytes of a file.
 std::vector<unsigned char> ReadFileBytes(const std::string& path);

@@ -21,7 +21,7 @@
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageApi.h"
-#include "platform/ui/VirtualKeys.h"
+#include "platform/core/VirtualKeys.h"
 #include "platform/ui/WindowApi.h"
 #include "platform/ui/WindowStyles.h"
 #include "resources/Resource.h"

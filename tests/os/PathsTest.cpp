@@ -9,6 +9,7 @@
 #include "platform/os/DriveMap.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/Paths.h"
+#include "platform/reg/ProductSettings.h"
 #include "platform/reg/WinReg.h"
 
 namespace {
@@ -24,12 +25,16 @@ std::string Backslashed(std::string path) {
 
 std::string DefaultDriveC() { return std::string(std::getenv("XDG_DATA_HOME")) + "/jov/drive_c"; }
 
-// Writes Drives\<letter> for the test and removes it again afterwards.
+constexpr const char* kProductKey = "Software\\JOV\\JOVPlayer1";
+
+// Writes <product>\Drives\<letter> for the test, giving the layer the product's key first as the
+// control's module does, and removes the value again afterwards.
 class ScopedDriveValue {
  public:
   ScopedDriveValue(char letter, DWORD type, const void* data, DWORD size) : m_name{letter, '\0'} {
+    plat::SetProductKey(kProductKey);
     HKEY key = nullptr;
-    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, plat::kDriveMapKey, 0, nullptr, 0, KEY_ALL_ACCESS,
+    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, plat::ProductSubkey("Drives").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
                               nullptr, &key, nullptr),
               ERROR_SUCCESS);
     EXPECT_EQ(RegSetValueExA(key, m_name, 0, type, static_cast<const BYTE*>(data), size),
@@ -40,7 +45,7 @@ class ScopedDriveValue {
       : ScopedDriveValue(letter, REG_SZ, folder.c_str(), static_cast<DWORD>(folder.size() + 1)) {}
   ~ScopedDriveValue() {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, plat::kDriveMapKey, 0, KEY_ALL_ACCESS, &key) ==
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, plat::ProductSubkey("Drives").c_str(), 0, KEY_ALL_ACCESS, &key) ==
         ERROR_SUCCESS) {
       RegDeleteValueA(key, m_name);
       RegCloseKey(key);
@@ -168,6 +173,17 @@ TEST_F(ResolvePathTest, TheRegistryMapsDrivesAndOverridesTheDefaults) {
   }
   // Taking the value away again brings the default back.
   EXPECT_EQ(ResolvePath("C:\\media"), DefaultDriveC() + "/media");
+}
+
+TEST_F(ResolvePathTest, DrivesAreReadOnlyUnderTheKeyTheProductGave) {
+  ScopedDriveValue d('D', m_root);
+  EXPECT_EQ(ResolvePath("D:\\media"), m_root + "/Media");
+  // A process whose module gave no key (or another product's) reads no mapping of this one's.
+  for (const char* key : {"", "Software\\Other\\Product"}) {
+    plat::SetProductKey(key);
+    EXPECT_EQ(plat::DriveFolder('D'), std::nullopt) << key;
+  }
+  plat::SetProductKey(kProductKey);
 }
 
 TEST_F(ResolvePathTest, PathsThatCannotResolveSayWhy) {

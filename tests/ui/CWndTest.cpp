@@ -9,7 +9,7 @@
 #include "platform/ui/Cursor.h"
 #include "platform/ui/MessageApi.h"
 #include "platform/ui/Timers.h"
-#include "platform/ui/VirtualKeys.h"
+#include "platform/core/VirtualKeys.h"
 #include "ui/UiTestSupport.h"
 
 namespace {

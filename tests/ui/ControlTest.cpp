@@ -9,7 +9,7 @@
 #include "platform/ui/ControlMessages.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageApi.h"
-#include "platform/ui/VirtualKeys.h"
+#include "platform/core/VirtualKeys.h"
 #include "platform/ui/WindowApi.h"
 #include "ui/DialogTestSupport.h"
 

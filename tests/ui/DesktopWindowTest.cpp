@@ -10,7 +10,7 @@
 #include "platform/ui/MessageApi.h"
 #include "platform/ui/NonClient.h"
 #include "platform/ui/Painting.h"
-#include "platform/ui/VirtualKeys.h"
+#include "platform/core/VirtualKeys.h"
 #include "platform/ui/WindowApi.h"
 #include "ui/UiTestSupport.h"
 

@@ -11,7 +11,7 @@
 #include "platform/ui/Icons.h"
 #include "platform/ui/MessageApi.h"
 #include "platform/ui/Timers.h"
-#include "platform/ui/VirtualKeys.h"
+#include "platform/core/VirtualKeys.h"
 #include "platform/ui/WindowApi.h"
 #include "ui/DialogTestSupport.h"
 

@@ -8,7 +8,7 @@
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageApi.h"
 #include "platform/ui/Resources.h"
-#include "platform/ui/VirtualKeys.h"
+#include "platform/core/VirtualKeys.h"
 #include "platform/ui/WindowApi.h"
 #include "platform/ui/WindowClass.h"
 #include "ui/UiTestSupport.h"

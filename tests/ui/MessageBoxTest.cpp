@@ -6,7 +6,7 @@
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Timers.h"
-#include "platform/ui/VirtualKeys.h"
+#include "platform/core/VirtualKeys.h"
 #include "platform/ui/WindowApi.h"
 #include "ui/DialogTestSupport.h"
 

@@ -10,7 +10,7 @@
 #include "platform/ui/ModalLoop.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/Timers.h"
-#include "platform/ui/VirtualKeys.h"
+#include "platform/core/VirtualKeys.h"
 #include "platform/ui/WindowApi.h"
 #include "platform/ui/WindowProcedure.h"
 #include "ui/UiTestSupport.h"

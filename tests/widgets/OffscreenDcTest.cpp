@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gdi/CDC.h"
-#include "platform/gdi/CPaintDC.h"
+#include "platform/ui/CPaintDC.h"
 #include "platform/ui/CWnd.h"
 #include "widgets/COffscreenDC.h"
 #include "widgets/WidgetTestSupport.h"

@@ -3,8 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "control/SettingsTable.h"
 #include "net/WriteTrace.h"
 #include "platform/media/MediaTrace.h"
+#include "platform/reg/ProductSettings.h"
 
 CTivanoApp theApp;
 
@@ -23,6 +25,8 @@ struct ModuleStartup {
 CTivanoApp::CTivanoApp() = default;
 
 BOOL CTivanoApp::InitInstance() {
+  // First, before anything of the platform reads a setting of ours.
+  plat::SetProductKey(kProductKey);
   BOOL initialised = CWinApp::InitInstance();
   if (initialised) LoadLogSettings();
   // The media layer's own lines (such as a missing sound device) belong in the player's log.

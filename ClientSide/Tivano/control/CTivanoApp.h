@@ -16,9 +16,9 @@ class CTivanoApp : public CWinApp {
   // reads Player\LogInfo once; the switch does not change until the library is loaded again.
   void LoadLogSettings();
 
-  // 0: logging off; anything else: on. Guarded by m_csLog once threads run.
-  BOOL m_bLogInfo = 0;
   CCriticalSection m_csLog;
+  // 0: logging off; anything else: on.
+  BOOL m_bLogInfo GUARDED_BY(m_csLog) = 0;
 };
 
 extern CTivanoApp theApp;

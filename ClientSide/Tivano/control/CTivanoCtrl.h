@@ -258,7 +258,9 @@ class CTivanoCtrl : public COleControl {
   // Every member below belongs to the window thread; the open worker sees only its job.
   CMediaControlBar m_wndControlBar;
   std::unique_ptr<CPlayer> m_pPlayer;
-  // Serialises the play tick against seeks; recursive, as a modal loop inside a tick re-enters.
+  // Held for the whole of the play tick, SetPos and the seek handler. All three run on the window
+  // thread and the section is recursive (a modal loop inside the tick may seek), so today it
+  // excludes nothing; it keeps a tick and a seek apart should either ever run on another thread.
   CCriticalSection m_csPlayer;
   std::unique_ptr<CVolDlg> m_pVolDlg;
   short m_nCursorType = 1;

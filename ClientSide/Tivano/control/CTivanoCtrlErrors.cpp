@@ -3,7 +3,7 @@
 #include "control/CTivanoCtrl.h"
 
 #include "net/CDownloadFile.h"
-#include "platform/reg/WinReg.h"
+#include "platform/reg/ProductSettings.h"
 #include "platform/ui/MessageBox.h"
 #include "player/CPlayer.h"
 #include "resources/Resource.h"
@@ -61,17 +61,9 @@ CString CTivanoCtrl::GetHelpLocator() {
   CString locator;
   if (!locator.LoadString(IDS_HELP_URL)) return "";
   // The page's host is a deployment setting; the string's host stands when none is set.
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\JOV\\JOVPlayer1\\Settings", 0, KEY_READ, &key) != ERROR_SUCCESS) {
-    return locator;
-  }
-  char host[256] = {};
-  DWORD type = 0;
-  DWORD size = sizeof(host) - 1;
-  const LONG read = RegQueryValueExA(key, "HelpHost", nullptr, &type, reinterpret_cast<BYTE*>(host), &size);
-  RegCloseKey(key);
-  if (read != ERROR_SUCCESS || type != REG_SZ || !host[0]) return locator;
-  return CString("http://") + host + kHelpPath;
+  const std::string host = plat::ReadTextSetting("HelpHost", "");
+  if (host.empty()) return locator;
+  return CString("http://") + host.c_str() + kHelpPath;
 }
 
 void CTivanoCtrl::OnHelpCommand() {

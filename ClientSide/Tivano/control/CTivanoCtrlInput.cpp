@@ -9,7 +9,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/Resources.h"
-#include "platform/ui/VirtualKeys.h"
+#include "platform/core/VirtualKeys.h"
 #include "player/CPlayer.h"
 #include "resources/Resource.h"
 

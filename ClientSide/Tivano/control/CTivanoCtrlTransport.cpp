@@ -7,10 +7,10 @@
 namespace {
 
 // Holds the section for one scope.
-class SectionLock {
+class SCOPED_CAPABILITY SectionLock {
  public:
-  explicit SectionLock(CCriticalSection& section) : m_section(section) { m_section.Lock(); }
-  ~SectionLock() { m_section.Unlock(); }
+  explicit SectionLock(CCriticalSection& section) ACQUIRE(section) : m_section(section) { m_section.Lock(); }
+  ~SectionLock() RELEASE() { m_section.Unlock(); }
   SectionLock(const SectionLock&) = delete;
   SectionLock& operator=(const SectionLock&) = delete;
 

@@ -15,7 +15,6 @@
 #include <optional>
 #include <string>
 
-#include "net/CRegistry.h"
 #include "net/FetchStream.h"
 #include "net/ProxyFromEnvironment.h"
 #include "net/WriteTrace.h"
@@ -27,11 +26,10 @@
 #include "platform/os/FileSystem.h"
 #include "platform/os/TempFiles.h"
 #include "platform/os/WinSock.h"
+#include "platform/reg/ProductSettings.h"
 
 namespace {
 
-constexpr const char* kSettingsKey = "Software\\JOV\\JOVPlayer1\\Settings";
-constexpr const char* kReceiveTimeoutValue = "ReceiveTimeoutMs";
 // The platform's wsprintfA writes at most this many characters of the request.
 constexpr size_t kMaxRequestLength = 1023;
 
@@ -60,11 +58,7 @@ class Socket {
 };
 
 DWORD ReceiveTimeoutMs() {
-  CRegistry registry(HKEY_CURRENT_USER);
-  DWORD timeoutMs = 0;
-  if (!registry.Open(kSettingsKey) || !registry.ReadDWORD(kReceiveTimeoutValue, &timeoutMs))
-    return CDownloadFile::kDefaultReceiveTimeoutMs;
-  return timeoutMs;
+  return plat::ReadDwordSetting("ReceiveTimeoutMs", CDownloadFile::kDefaultReceiveTimeoutMs);
 }
 
 // Bounds every receive and send, and on Linux each connection attempt too, so a server that

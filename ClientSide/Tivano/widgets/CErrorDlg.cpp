@@ -1,6 +1,5 @@
 #include "widgets/CErrorDlg.h"
 
-#include "control/CError.h"
 #include "platform/ui/ControlMessages.h"
 #include "platform/ui/Icons.h"
 #include "platform/ui/MessageBox.h"
@@ -17,7 +16,7 @@ INT_PTR CErrorDlg::DoModal() {
   return result;
 }
 
-void CErrorDlg::SetError(CError* pError) { m_pError = pError; }
+void CErrorDlg::SetError(ErrorSource* pError) { m_pError = pError; }
 
 void CErrorDlg::SetOwnerWindow(CWnd* pOwner) { m_pParentWnd = pOwner; }
 

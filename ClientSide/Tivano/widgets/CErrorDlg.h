@@ -8,8 +8,7 @@
 #include "platform/core/Geometry.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CStatic.h"
-
-class CError;
+#include "widgets/ErrorSource.h"
 
 class CErrorDlg : public CDialog {
  public:
@@ -21,7 +20,7 @@ class CErrorDlg : public CDialog {
   // Opens the dialog folded; clears the shown flag however the loop ends.
   INT_PTR DoModal() override;
 
-  void SetError(CError* pError);
+  void SetError(ErrorSource* pError);
   // The window the next opening belongs to (the control's): the dialog is owned by its top-level
   // window, which is disabled while the dialog runs, and opens centred over it. Null: none.
   void SetOwnerWindow(CWnd* pOwner);
@@ -51,6 +50,6 @@ class CErrorDlg : public CDialog {
   CRect m_rectFolded;    // (0, 0, unfolded width, kFoldedHeight)
   BOOL m_bUnfolded = FALSE;
   BOOL m_bShown = FALSE;
-  CError* m_pError = nullptr;  // bound once, not owned
+  ErrorSource* m_pError = nullptr;  // bound once, not owned
   CString m_strCompanyName;
 };

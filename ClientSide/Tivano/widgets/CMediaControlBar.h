@@ -10,6 +10,7 @@
 
 #include "platform/core/CString.h"
 #include "platform/core/Geometry.h"
+#include "platform/core/ThreadSafety.h"
 #include "platform/ui/CWnd.h"
 #include "widgets/CStaticCounter.h"
 
@@ -37,7 +38,15 @@ class CMediaControlBar : public CWnd {
   static constexpr int kShadeHover = 172;
   static constexpr int kShadePressed = 212;
   static constexpr COLORREF kOutline = RGB(196, 196, 196);
-  static constexpr COLORREF kTimeEnabled = RGB(175, 175, 255);
+  // The glyphs: the play triangle when a click plays, the pause bars when it pauses, the stop
+  // square, the speaker and its mute cross; every glyph is kGlyphDisabled when its item is off.
+  static constexpr COLORREF kPlayGlyph = RGB(0, 255, 0);
+  static constexpr COLORREF kPauseGlyph = RGB(255, 255, 0);
+  static constexpr COLORREF kStopGlyph = RGB(255, 0, 0);
+  static constexpr COLORREF kSpeakerGlyph = RGB(255, 255, 0);
+  static constexpr COLORREF kMuteCross = RGB(255, 0, 0);
+  static constexpr COLORREF kGlyphDisabled = RGB(128, 128, 128);
+  static constexpr COLORREF kTimeEnabled = CStaticCounter::kDefaultColour;
   static constexpr COLORREF kTimeDisabled = RGB(175, 175, 175);
   static constexpr COLORREF kBlinkDim = RGB(96, 96, 96);
 
@@ -77,70 +86,70 @@ class CMediaControlBar : public CWnd {
   void OnTimer(UINT_PTR id) override;
 
  private:
-  using Lock = std::unique_lock<std::recursive_mutex>;
+  using Lock = plat::RecursiveMutexLock;
 
   // --- Each of these expects m_mutex held by the caller.
-  void LayoutLocked();
-  int HitTestLocked(CPoint point) const;
-  int ItemStateLocked(int item) const;
-  int* ItemStatePtrLocked(int item);
-  const CRect* ItemRectLocked(int item) const;
-  void SetAllStatesLocked(int state);
-  void RepaintItemLocked(int item, int shade);
-  void RepaintItemLocked(int item);
-  void DrawGradientLocked(CDC* pDC, int r, int g, int b, int width, int x) const;
-  void DrawItemLocked(CDC* pDC, int item, int x);
-  void DrawPlayPauseLocked(CDC* pDC, int x) const;
-  void DrawStopLocked(CDC* pDC, int x) const;
-  void DrawSeekLocked(CDC* pDC, int x) const;
-  void DrawTimeLocked(CDC* pDC, int x);
-  void DrawVolumeLocked(CDC* pDC, int x) const;
-  void MouseMoveLocked(Lock& lock, CPoint point);
-  void HoverUpdateLocked(CPoint point);
-  void DragStepLocked(Lock& lock, CPoint point);
+  void LayoutLocked() REQUIRES(m_mutex);
+  int HitTestLocked(CPoint point) const REQUIRES(m_mutex);
+  int ItemStateLocked(int item) const REQUIRES(m_mutex);
+  int* ItemStatePtrLocked(int item) REQUIRES(m_mutex);
+  const CRect* ItemRectLocked(int item) const REQUIRES(m_mutex);
+  void SetAllStatesLocked(int state) REQUIRES(m_mutex);
+  void RepaintItemLocked(int item, int shade) REQUIRES(m_mutex);
+  void RepaintItemLocked(int item) REQUIRES(m_mutex);
+  void DrawGradientLocked(CDC* pDC, int r, int g, int b, int width, int x) const REQUIRES(m_mutex);
+  void DrawItemLocked(CDC* pDC, int item, int x) REQUIRES(m_mutex);
+  void DrawPlayPauseLocked(CDC* pDC, int x) const REQUIRES(m_mutex);
+  void DrawStopLocked(CDC* pDC, int x) const REQUIRES(m_mutex);
+  void DrawSeekLocked(CDC* pDC, int x) const REQUIRES(m_mutex);
+  void DrawTimeLocked(CDC* pDC, int x) REQUIRES(m_mutex);
+  void DrawVolumeLocked(CDC* pDC, int x) const REQUIRES(m_mutex);
+  void MouseMoveLocked(CPoint point) REQUIRES(m_mutex);
+  void HoverUpdateLocked(CPoint point) REQUIRES(m_mutex);
+  void DragStepLocked(CPoint point) REQUIRES(m_mutex);
   // Whether it sent WM_CTL_SEEK.
-  bool ClickActionLocked(Lock& lock);
+  bool ClickActionLocked() REQUIRES(m_mutex);
   // Sends to the parent with m_mutex released, so the control may call the setters (or wait
   // for its worker, which may be calling them) while it handles the message.
-  void SendToParent(Lock& lock, UINT message, WPARAM wParam);
+  void SendToParent(UINT message, WPARAM wParam) REQUIRES(m_mutex);
   void RedrawAll(int state);
 
   // Recursive because the window system calls the bar's own procedure synchronously (capture
   // changes, an immediate repaint) while one of its handlers holds it.
-  mutable std::recursive_mutex m_mutex;
+  mutable plat::RecursiveMutex m_mutex;
   // --- The following fields are guarded by m_mutex.
-  CRect m_rectClient;
-  CRect m_rectPlayPause;
-  CRect m_rectStop;
-  CRect m_rectSeek;
-  CRect m_rectTime;
-  CRect m_rectVolume;
+  CRect m_rectClient GUARDED_BY(m_mutex);
+  CRect m_rectPlayPause GUARDED_BY(m_mutex);
+  CRect m_rectStop GUARDED_BY(m_mutex);
+  CRect m_rectSeek GUARDED_BY(m_mutex);
+  CRect m_rectTime GUARDED_BY(m_mutex);
+  CRect m_rectVolume GUARDED_BY(m_mutex);
 
-  int m_nPlayPauseState = ItemEnabled;
-  bool m_bPlayArmed = true;
-  int m_nStopState = ItemEnabled;
-  int m_nSeekState = ItemEnabled;
-  LONG m_lRangeMin = 0;
-  LONG m_lRangeMax = 1;
-  LONG m_lPosition = 0;
-  LONG m_lLastSeek = 0;
-  bool m_bDragged = false;
-  bool m_bTracked = false;  // WM_CTL_SEEKTRACK went since the button came down
-  int m_nTimeState = ItemEnabled;
-  bool m_bElapsed = true;
-  LONG m_lShownSeconds = 0;
-  CStaticCounter m_counter;
-  LONG m_lDuration = 0;
-  bool m_bTextValid = true;
-  BOOL m_bLive = FALSE;
-  BOOL m_bBlinking = FALSE;
-  CString m_strBlinkText = "Buffering";
-  UINT_PTR m_nBlinkTimer = 0;
-  int m_nVolumeState = ItemEnabled;
-  bool m_bMuted = false;
-  bool m_bBlinkPhase = false;
-  bool m_bCaptured = false;
-  bool m_bButtonDown = false;
-  int m_nHoveredItem = BarItemNone;
-  int m_nPressedItem = BarItemNone;
+  int m_nPlayPauseState GUARDED_BY(m_mutex) = ItemEnabled;
+  bool m_bPlayArmed GUARDED_BY(m_mutex) = true;
+  int m_nStopState GUARDED_BY(m_mutex) = ItemEnabled;
+  int m_nSeekState GUARDED_BY(m_mutex) = ItemEnabled;
+  LONG m_lRangeMin GUARDED_BY(m_mutex) = 0;
+  LONG m_lRangeMax GUARDED_BY(m_mutex) = 1;
+  LONG m_lPosition GUARDED_BY(m_mutex) = 0;
+  LONG m_lLastSeek GUARDED_BY(m_mutex) = 0;
+  bool m_bDragged GUARDED_BY(m_mutex) = false;
+  bool m_bTracked GUARDED_BY(m_mutex) = false;  // WM_CTL_SEEKTRACK went since the button came down
+  int m_nTimeState GUARDED_BY(m_mutex) = ItemEnabled;
+  bool m_bElapsed GUARDED_BY(m_mutex) = true;
+  LONG m_lShownSeconds GUARDED_BY(m_mutex) = 0;
+  CStaticCounter m_counter GUARDED_BY(m_mutex);
+  LONG m_lDuration GUARDED_BY(m_mutex) = 0;
+  bool m_bTextValid GUARDED_BY(m_mutex) = true;
+  BOOL m_bLive GUARDED_BY(m_mutex) = FALSE;
+  BOOL m_bBlinking GUARDED_BY(m_mutex) = FALSE;
+  CString m_strBlinkText GUARDED_BY(m_mutex) = "Buffering";
+  UINT_PTR m_nBlinkTimer GUARDED_BY(m_mutex) = 0;
+  int m_nVolumeState GUARDED_BY(m_mutex) = ItemEnabled;
+  bool m_bMuted GUARDED_BY(m_mutex) = false;
+  bool m_bBlinkPhase GUARDED_BY(m_mutex) = false;
+  bool m_bCaptured GUARDED_BY(m_mutex) = false;
+  bool m_bButtonDown GUARDED_BY(m_mutex) = false;
+  int m_nHoveredItem GUARDED_BY(m_mutex) = BarItemNone;
+  int m_nPressedItem GUARDED_BY(m_mutex) = BarItemNone;
 };

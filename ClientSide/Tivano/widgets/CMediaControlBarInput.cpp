@@ -7,12 +7,12 @@
 #include "widgets/CMediaControlBar.h"
 #include "widgets/ControlBarMessages.h"
 
-void CMediaControlBar::SendToParent(Lock& lock, UINT message, WPARAM wParam) {
+void CMediaControlBar::SendToParent(UINT message, WPARAM wParam) {
   CWnd* parent = GetParent();
   if (!parent) return;
-  lock.unlock();
+  m_mutex.unlock();
   parent->SendMessage(message, wParam, 0);
-  lock.lock();
+  m_mutex.lock();
 }
 
 void CMediaControlBar::OnLButtonDown(UINT, CPoint point) {
@@ -22,18 +22,18 @@ void CMediaControlBar::OnLButtonDown(UINT, CPoint point) {
   RepaintItemLocked(m_nPressedItem, kShadePressed);
   Default();
   // The press is the first drag step: a click on the seek area seeks to the pressed point.
-  MouseMoveLocked(lock, point);
+  MouseMoveLocked(point);
 }
 
 void CMediaControlBar::OnMouseMove(UINT, CPoint point) {
   Default();
   Lock lock(m_mutex);
-  MouseMoveLocked(lock, point);
+  MouseMoveLocked(point);
 }
 
-void CMediaControlBar::MouseMoveLocked(Lock& lock, CPoint point) {
+void CMediaControlBar::MouseMoveLocked(CPoint point) {
   const bool wasCaptured = m_bCaptured;
-  if (m_bButtonDown) DragStepLocked(lock, point);
+  if (m_bButtonDown) DragStepLocked(point);
   if (!wasCaptured) {
     m_nHoveredItem = HitTestLocked(point);
     if (!m_bButtonDown) {
@@ -68,7 +68,7 @@ void CMediaControlBar::HoverUpdateLocked(CPoint point) {
   RepaintItemLocked(item, kShadeHover);
 }
 
-void CMediaControlBar::DragStepLocked(Lock& lock, CPoint point) {
+void CMediaControlBar::DragStepLocked(CPoint point) {
   const int item = HitTestLocked(point);
   if (item != m_nPressedItem) {
     RepaintItemLocked(m_nPressedItem, kShadeNormal);
@@ -88,18 +88,18 @@ void CMediaControlBar::DragStepLocked(Lock& lock, CPoint point) {
   RepaintItemLocked(BarItemTime);
   m_bDragged = true;
   m_bTracked = true;
-  SendToParent(lock, WM_CTL_SEEKTRACK, static_cast<WPARAM>(static_cast<DWORD>(m_lPosition)));
+  SendToParent(WM_CTL_SEEKTRACK, static_cast<WPARAM>(static_cast<DWORD>(m_lPosition)));
 }
 
-bool CMediaControlBar::ClickActionLocked(Lock& lock) {
+bool CMediaControlBar::ClickActionLocked() {
   if (ItemStateLocked(m_nPressedItem) != ItemEnabled) return false;
   bool seekSent = false;
   switch (m_nPressedItem) {
     case BarItemPlayPause:
-      SendToParent(lock, m_bPlayArmed ? WM_CTL_PLAY : WM_CTL_PAUSE, 0);
+      SendToParent(m_bPlayArmed ? WM_CTL_PLAY : WM_CTL_PAUSE, 0);
       break;
     case BarItemStop:
-      SendToParent(lock, WM_CTL_STOP, 0);
+      SendToParent(WM_CTL_STOP, 0);
       break;
     case BarItemSeek:
       if (!m_bDragged) break;
@@ -107,7 +107,7 @@ bool CMediaControlBar::ClickActionLocked(Lock& lock) {
         // The pressed item is still the seek area while the control handles this, so the
         // position it sets from the player's clock is ignored and the thumb stays put.
         const LONG position = m_lPosition;
-        SendToParent(lock, WM_CTL_SEEK, 0);
+        SendToParent(WM_CTL_SEEK, 0);
         m_lLastSeek = position;
         seekSent = true;
       }
@@ -121,7 +121,7 @@ bool CMediaControlBar::ClickActionLocked(Lock& lock) {
       RepaintItemLocked(BarItemTime);
       break;
     case BarItemVolume:
-      SendToParent(lock, WM_CTL_VOLUMEPOPUP, m_bMuted ? 0 : 1);
+      SendToParent(WM_CTL_VOLUMEPOPUP, m_bMuted ? 0 : 1);
       break;
     default:
       break;
@@ -131,10 +131,10 @@ bool CMediaControlBar::ClickActionLocked(Lock& lock) {
 
 void CMediaControlBar::OnLButtonUp(UINT, CPoint) {
   Lock lock(m_mutex);
-  const bool seekSent = ClickActionLocked(lock);
+  const bool seekSent = ClickActionLocked();
   // The track messages of this press paused playback; a release that asks for no seek (the
   // thumb back where the last seek went, or let go over another item) must still end that.
-  if (m_bTracked && !seekSent) SendToParent(lock, WM_CTL_SEEKEND, 0);
+  if (m_bTracked && !seekSent) SendToParent(WM_CTL_SEEKEND, 0);
   m_bTracked = false;
   RepaintItemLocked(m_nPressedItem, kShadeNormal);
   m_nPressedItem = BarItemNone;

@@ -5,13 +5,11 @@
 #include <limits>
 
 #include "platform/gdi/CDC.h"
-#include "platform/gdi/CPaintDC.h"
+#include "platform/ui/CPaintDC.h"
 #include "widgets/COffscreenDC.h"
 #include "widgets/CMediaControlBar.h"
 
 namespace {
-
-constexpr COLORREF kGrey = RGB(128, 128, 128);
 
 void FillPolygon(CDC* pDC, const POINT* points, int count, COLORREF colour) {
   CBrush brush(colour);
@@ -96,8 +94,8 @@ void CMediaControlBar::DrawPlayPauseLocked(CDC* pDC, int x) const {
   const int W = m_rectPlayPause.Width(), H = m_rectPlayPause.Height();
   const int mid = x + W / 2;
   const bool enabled = m_nPlayPauseState == ItemEnabled;
-  const COLORREF triangle = enabled && m_bPlayArmed ? RGB(0, 255, 0) : kGrey;
-  const COLORREF bars = enabled && !m_bPlayArmed ? RGB(255, 255, 0) : kGrey;
+  const COLORREF triangle = enabled && m_bPlayArmed ? kPlayGlyph : kGlyphDisabled;
+  const COLORREF bars = enabled && !m_bPlayArmed ? kPauseGlyph : kGlyphDisabled;
   const POINT play[] = {{x + 2, 4}, {mid - 6, H / 2}, {x + 2, H - 4}};
   FillPolygon(pDC, play, 3, triangle);
   for (int shift : {0, 7}) {
@@ -109,7 +107,7 @@ void CMediaControlBar::DrawPlayPauseLocked(CDC* pDC, int x) const {
 void CMediaControlBar::DrawStopLocked(CDC* pDC, int x) const {
   const int W = m_rectStop.Width(), top = m_rectStop.top, bottom = m_rectStop.bottom;
   const POINT square[] = {{x + 4, top + 4}, {x + W - 4, top + 4}, {x + W - 4, bottom - 4}, {x + 4, bottom - 4}};
-  FillPolygon(pDC, square, 4, m_nStopState == ItemEnabled ? RGB(255, 0, 0) : kGrey);
+  FillPolygon(pDC, square, 4, m_nStopState == ItemEnabled ? kStopGlyph : kGlyphDisabled);
 }
 
 void CMediaControlBar::DrawSeekLocked(CDC* pDC, int x) const {
@@ -162,10 +160,10 @@ void CMediaControlBar::DrawTimeLocked(CDC* pDC, int x) {
 void CMediaControlBar::DrawVolumeLocked(CDC* pDC, int x) const {
   const bool enabled = m_nVolumeState == ItemEnabled;
   const POINT speaker[] = {{x + 2, 4}, {x + 5, 4}, {x + 8, 1}, {x + 8, 14}, {x + 5, 11}, {x + 2, 11}};
-  FillPolygon(pDC, speaker, 6, enabled ? RGB(255, 255, 0) : kGrey);
+  FillPolygon(pDC, speaker, 6, enabled ? kSpeakerGlyph : kGlyphDisabled);
   if (!m_bMuted) return;
   // Disabled, the cross keeps the surface's own outline pen.
-  CPen red(PS_SOLID, 1, RGB(255, 0, 0));
+  CPen red(PS_SOLID, 1, kMuteCross);
   CPen* pOldPen = enabled ? pDC->SelectObject(&red) : nullptr;
   Line(pDC, x + 1, 1, x + 14, 14);
   Line(pDC, x + 1, 14, x + 14, 1);

@@ -9,6 +9,9 @@
 
 class CStaticCounter {
  public:
+  // The colour a counter draws in until it is given one: the bar's time while it is enabled.
+  static constexpr COLORREF kDefaultColour = RGB(175, 175, 255);
+
   CStaticCounter() = default;
 
   void SetText(const CString& text) { m_strText = text; }
@@ -31,7 +34,7 @@ class CStaticCounter {
   void Stroke(CDC* pDC, int x0, int y0, int x1, int y1) const;
 
   CString m_strText = "0";
-  COLORREF m_crColour = RGB(175, 175, 255);
+  COLORREF m_crColour = kDefaultColour;
   CRect m_rect;
   int m_nLength = 1;     // segment length L
   int m_nThickness = 1;  // stroke thickness t, also the pen width

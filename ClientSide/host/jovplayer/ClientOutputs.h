@@ -1,9 +1,12 @@
 #pragma once
 // Where the protocol's lines go: a reply to the client that asked, an event to every client.
 // Standard output is the client kStandardInput (events reach it when asked for); socket clients
-// come and go as the server accepts them and sees them leave. A client that stops reading for
-// kStallMs, or whose socket fails, is dropped (shut down; the server then closes it) so that it
-// cannot stall the player. Any thread; the socket table is guarded by m_mutex.
+// come as the server accepts them, and each socket is owned here from then on. A client that has
+// ended its requests is removed only once they are all answered (the UI thread serves the end of
+// its requests in their turn), so a client that sends and then shuts its sending side down still
+// gets its replies. A client that stops reading for kStallMs, or whose socket fails, gets nothing
+// more (it is shut down; the server then sees its end) so that it cannot stall the player. Any
+// thread; the socket table is guarded by m_mutex.
 #include <map>
 #include <mutex>
 
@@ -22,8 +25,13 @@ class ClientOutputs {
 
   ClientOutputs(LineWriter& standardOutput, StandardEvents events)
       : m_standardOutput(standardOutput), m_standardEvents(events) {}
+  // Closes the sockets of the clients never removed.
+  ~ClientOutputs();
+  ClientOutputs(const ClientOutputs&) = delete;
+  ClientOutputs& operator=(const ClientOutputs&) = delete;
 
-  // The server's side: a socket client has come (its descriptor stays the server's), or gone.
+  // A socket client has come; its descriptor is closed by Remove. The server reads it until it
+  // queues the client's end, or until the server ends and removes it itself.
   void Add(ClientId client, int fd);
   void Remove(ClientId client);
 
@@ -33,13 +41,18 @@ class ClientOutputs {
   bool Has(ClientId client);
 
  private:
-  // Writes the whole line or drops the client (m_mutex held).
-  void WriteLocked(std::map<ClientId, int>::iterator client, const std::string& text);
+  struct Socket {
+    int fd = -1;
+    bool writable = true;  // false once a write failed or stalled
+  };
+
+  // Writes the whole line, or shuts the client's socket down (m_mutex held).
+  void WriteLocked(Socket& socket, const std::string& text);
 
   LineWriter& m_standardOutput;
   const StandardEvents m_standardEvents;
   std::mutex m_mutex;
-  std::map<ClientId, int> m_sockets;  // guarded by m_mutex
+  std::map<ClientId, Socket> m_sockets;  // guarded by m_mutex
 };
 
 }  // namespace jovplayer

@@ -166,7 +166,8 @@ const char* UsageText() {
          "  --help                this text\n"
          "A headless run without --ipc shows no error dialog unless a page parameter ShowErrorPopup asks\n"
          "for it; without --ipc the control's errors are also said on standard error.\n"
-         "SIGINT, SIGTERM and SIGHUP quit as the quit request does (the screenshot is written).\n"
+         "SIGINT, SIGTERM and SIGHUP quit as the quit request does (the screenshot is written), and so\n"
+         "does a standard output whose reader has gone (| head -1), at the first write that finds it gone.\n"
          "environment:\n"
          "  JOV_DISPLAY=sdl       real windows; with no display that opens, exit with status 1\n"
          "  JOV_DISPLAY=headless  an in-memory screen; unset: real windows where a display opens, else headless\n"
@@ -183,7 +184,9 @@ const char* UsageText() {
          "     input\n"
          "  2  the control cannot be created, loaded or placed\n"
          "  3  without --ipc: the control reported an error of the medium (a failed open or play)\n"
-         "  4  the --screenshot file cannot be written (wins over 3)\n";
+         "  4  the --screenshot file cannot be written (wins over 3 and 5)\n"
+         "  5  standard output could not be written (its reader went away, as in | head -1): the run\n"
+         "     ended there as at the end of input (wins over 3)\n";
 }
 
 }  // namespace jovplayer

@@ -13,6 +13,7 @@ constexpr int kExitUsage = 1;          // a bad command line or environment valu
 constexpr int kExitNoControl = 2;      // the control cannot be created
 constexpr int kExitMediumFailed = 3;   // the control reported an error of the medium (without --ipc)
 constexpr int kExitNoScreenshot = 4;   // the --screenshot file cannot be written
+constexpr int kExitOutputLost = 5;     // standard output could not be written (its reader went away)
 
 constexpr int kDefaultWidth = 480;
 constexpr int kDefaultHeight = 360;

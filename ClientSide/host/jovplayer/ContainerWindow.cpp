@@ -161,6 +161,7 @@ LRESULT ContainerWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       Quit();
       return 0;
     case WM_JOV_SIGNAL:
+    case WM_JOV_OUTPUT_LOST:
       Quit();
       return 0;
     case WM_JOV_REQUEST:

@@ -17,6 +17,8 @@ namespace jovplayer {
 constexpr UINT WM_JOV_REQUEST = 0x8000 + 1;
 // Posted by QuitSignals: a signal asked the container to quit (wParam: its number).
 constexpr UINT WM_JOV_SIGNAL = 0x8000 + 9;
+// Posted by the writer of standard output: a write failed (its reader has gone), so the run ends.
+constexpr UINT WM_JOV_OUTPUT_LOST = 0x8000 + 10;
 // The container's timer that retries requests put off while input was on its way.
 constexpr UINT_PTR kRequestRetryTimer = 2;
 // The bound of the wait for an accepted open's outcome once standard input has ended.

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "host/jovplayer/Excerpt.h"
 #include "host/jovplayer/HostInput.h"
 #include "platform/core/CaseFold.h"
 #include "platform/ui/ControlMessages.h"
@@ -87,10 +88,10 @@ BOOL PressButton(const std::string& title, const std::string& text, std::string&
       SendClick(child, client.CenterPoint(), plat::MouseButton::Left, 1);
       return TRUE;
     }
-    error = "\"" + title + "\" has no button \"" + text + "\"";
+    error = "\"" + title + "\" has no button \"" + Excerpt(text) + "\"";
     return FALSE;
   }
-  error = "no visible window is titled \"" + title + "\"";
+  error = "no visible window is titled \"" + Excerpt(title) + "\"";
   return FALSE;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <map>
 
+#include "host/jovplayer/Excerpt.h"
 #include "platform/com/AutomationErrors.h"
 #include "platform/com/MemoryPropertyBag.h"
 #include "platform/com/Persistence.h"
@@ -42,7 +43,7 @@ std::string DescribeFailure(HRESULT hr, const std::string& name, UINT argError, 
   switch (hr) {
     case DISP_E_UNKNOWNNAME:
     case DISP_E_MEMBERNOTFOUND:
-      return "unknown command " + name;
+      return "unknown command " + Excerpt(name);
     case DISP_E_BADPARAMCOUNT:
     case DISP_E_PARAMNOTOPTIONAL:
       return "wrong arguments: " + name + " does not take " + std::to_string(argCount) + " argument(s)";
@@ -118,7 +119,7 @@ HRESULT HostedControl::Call(CallKind kind, const std::string& name, const std::v
   LPOLESTR names[] = {const_cast<LPOLESTR>(name.c_str())};
   HRESULT hr = m_control->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
   if (FAILED(hr)) {
-    error = kind == CallKind::Method ? "unknown command " + name : "unknown property " + name;
+    error = (kind == CallKind::Method ? "unknown command " : "unknown property ") + Excerpt(name);
     return hr;
   }
   std::vector<VARIANTARG> raw(args.rbegin(), args.rend());
@@ -134,7 +135,7 @@ HRESULT HostedControl::Call(CallKind kind, const std::string& name, const std::v
                          kind == CallKind::PropertyPut ? nullptr : &result, nullptr, &argError);
   if (FAILED(hr)) {
     error = DescribeFailure(hr, name, argError, static_cast<UINT>(raw.size()));
-    if (kind != CallKind::Method && hr == DISP_E_MEMBERNOTFOUND) error = "unknown property " + name;
+    if (kind != CallKind::Method && hr == DISP_E_MEMBERNOTFOUND) error = "unknown property " + Excerpt(name);
   }
   return hr;
 }

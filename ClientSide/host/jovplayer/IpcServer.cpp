@@ -125,14 +125,15 @@ BOOL IpcServer::Start(RequestQueue& queue) {
 void IpcServer::Run() {
   std::vector<std::unique_ptr<Connection>> connections;
   ClientId lastId = kStandardInput;
-  auto drop = [&](size_t index) {
+  // The client's requests have ended: its last line and then its end are queued, and its socket
+  // is not read again. The UI thread removes it when it comes to the end, after the replies.
+  auto end = [&](size_t index) {
     Connection& connection = *connections[index];
     connection.lines.Finish();
-    m_outputs.Remove(connection.id);
-    close(connection.fd);
+    m_queue->Queue(QueuedRequest{connection.id, {}, false, true});
     connections.erase(connections.begin() + static_cast<std::ptrdiff_t>(index));
   };
-  char buffer[4096];
+  std::vector<char> buffer(kReadChunk);
   for (;;) {
     std::vector<pollfd> fds = {{m_stop.ReadEnd(), POLLIN, 0}, {m_listener, POLLIN, 0}};
     for (const auto& connection : connections) fds.push_back({connection->fd, POLLIN, 0});
@@ -141,17 +142,17 @@ void IpcServer::Run() {
       break;
     }
     if (fds[0].revents) break;  // the container is going
-    // From the last to the first, so that dropping one leaves the indices before it as they are.
+    // From the last to the first, so that ending one leaves the indices before it as they are.
     for (size_t i = connections.size(); i > 0; --i) {
       if (!fds[i + 1].revents) continue;
       Connection& connection = *connections[i - 1];
-      const ssize_t got = read(connection.fd, buffer, sizeof buffer);
+      const ssize_t got = read(connection.fd, buffer.data(), buffer.size());
       if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
       if (got <= 0) {
-        drop(i - 1);
+        end(i - 1);
         continue;
       }
-      connection.lines.Feed(buffer, static_cast<size_t>(got));
+      connection.lines.Feed(buffer.data(), static_cast<size_t>(got));
     }
     if (fds[1].revents & POLLIN) {
       const int fd = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
@@ -164,10 +165,7 @@ void IpcServer::Run() {
       m_outputs.Add(id, fd);
     }
   }
-  for (const auto& connection : connections) {
-    m_outputs.Remove(connection->id);
-    close(connection->fd);
-  }
+  for (const auto& connection : connections) m_outputs.Remove(connection->id);
 }
 
 }  // namespace jovplayer

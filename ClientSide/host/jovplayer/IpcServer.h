@@ -1,10 +1,11 @@
 #pragma once
 // The protocol on a Unix domain socket, for programs that attach to a running player: every
 // client that connects is one more source of requests, read on the server's thread and queued
-// with the client's number; its replies and the events go out through ClientOutputs. The socket
-// file is made owner-only (it controls the player) and removed when the server goes. Opened
-// before anything else of the run (a path it cannot have stops the run early), started once
-// the container's window is there, destroyed on the UI thread.
+// with the client's number, its end after its last request; its replies and the events go out
+// through ClientOutputs, which owns its socket. The socket file is made owner-only (it
+// controls the player) and removed when the server goes. Opened before anything else of the run
+// (a path it cannot have stops the run early), started once the container's window is there,
+// destroyed on the UI thread.
 #include <sys/types.h>
 
 #include <string>

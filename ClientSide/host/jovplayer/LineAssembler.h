@@ -9,6 +9,9 @@
 namespace jovplayer {
 
 constexpr size_t kMaxRequestLine = 1 << 20;
+// What one read of a client's stream takes at most: a long line comes in a few dozen reads, not
+// hundreds.
+constexpr size_t kReadChunk = 64 << 10;
 
 class LineAssembler {
  public:

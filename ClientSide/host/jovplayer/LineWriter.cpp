@@ -1,5 +1,7 @@
 #include "host/jovplayer/LineWriter.h"
 
+#include <cerrno>
+
 namespace jovplayer {
 
 std::string JsonLine(const nlohmann::json& line) {
@@ -8,9 +10,19 @@ std::string JsonLine(const nlohmann::json& line) {
 
 void LineWriter::Write(const nlohmann::json& line) {
   const std::string text = JsonLine(line);
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_failure) return;
+    errno = 0;
+    if (std::fputs(text.c_str(), m_out) != EOF && std::fflush(m_out) == 0) return;
+    m_failure = errno ? errno : EIO;
+  }
+  if (m_failed) m_failed();
+}
+
+int LineWriter::Failure() {
   std::lock_guard<std::mutex> lock(m_mutex);
-  std::fputs(text.c_str(), m_out);
-  std::fflush(m_out);
+  return m_failure;
 }
 
 }  // namespace jovplayer

@@ -1,7 +1,10 @@
 #pragma once
 // Standard output as JSON lines: one whole line per write, flushed at once, so a reader sees
-// events and replies in the order they happened. Any thread may write.
+// events and replies in the order they happened. Any thread may write. When a write fails (the
+// reader has gone: EPIPE, as SIGPIPE is ignored during a run; or the disk is full) nothing more
+// is written, and `failed` is called once, on the writing thread, to end the run.
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -15,12 +18,17 @@ std::string JsonLine(const nlohmann::json& line);
 
 class LineWriter {
  public:
-  explicit LineWriter(std::FILE* out) : m_out(out) {}
+  explicit LineWriter(std::FILE* out, std::function<void()> failed = nullptr)
+      : m_out(out), m_failed(std::move(failed)) {}
   void Write(const nlohmann::json& line);
+  // The errno of the write that failed; 0 while every write has gone through.
+  int Failure();
 
  private:
   std::mutex m_mutex;
   std::FILE* m_out;  // writes guarded by m_mutex
+  const std::function<void()> m_failed;
+  int m_failure = 0;  // guarded by m_mutex
 };
 
 }  // namespace jovplayer

@@ -1,6 +1,8 @@
 #include "host/jovplayer/Player.h"
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -91,6 +93,26 @@ bool ReadPage(const std::string& path, const HostedClass& hosted, PageObject& pa
   return true;
 }
 
+// SIGPIPE is ignored for the run: a reader of standard output that goes away (`| head -1`) must
+// not kill the player in the middle of everything; the write fails with EPIPE instead and the
+// run ends in order. Socket clients are written with MSG_NOSIGNAL as well. Programs the control
+// starts get every signal at its default again (plat::Process).
+class BrokenPipesIgnored {
+ public:
+  BrokenPipesIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &m_previous);
+  }
+  ~BrokenPipesIgnored() { sigaction(SIGPIPE, &m_previous, nullptr); }
+  BrokenPipesIgnored(const BrokenPipesIgnored&) = delete;
+  BrokenPipesIgnored& operator=(const BrokenPipesIgnored&) = delete;
+
+ private:
+  struct sigaction m_previous {};
+};
+
 // COM is initialised for the UI thread for the whole run.
 class ComScope {
  public:
@@ -118,7 +140,13 @@ int RunPlayer(const PlayerOptions& options, const HostedClass& hosted, int input
   const CSize size(options.width ? options.width : page.width ? page.width : kDefaultWidth,
                    options.height ? options.height : page.height ? page.height : kDefaultHeight);
 
-  LineWriter out(output);
+  const BrokenPipesIgnored brokenPipes;
+  // A write to standard output that fails ends the run as the quit request does. The window
+  // comes later; a failure before it is there is found once it is.
+  std::atomic<HWND> outputLostTarget{nullptr};
+  LineWriter out(output, [&outputLostTarget] {
+    if (HWND target = outputLostTarget.load()) PostMessageA(target, WM_JOV_OUTPUT_LOST, 0, 0);
+  });
   const bool printEvents = options.events || options.ipc;
   ClientOutputs outputs(out, printEvents ? StandardEvents::Printed : StandardEvents::Kept);
   std::unique_ptr<IpcServer> server;
@@ -192,6 +220,8 @@ int RunPlayer(const PlayerOptions& options, const HostedClass& hosted, int input
     std::fprintf(stderr, "jovplayer: the container's window cannot be created\n");
     return kExitNoControl;
   }
+  outputLostTarget = window.Handle();
+  if (out.Failure()) window.Quit();
   const CSize client = window.ClientSize();
   if (FAILED(control.Activate(window.Handle(), CRect(0, 0, client.cx, client.cy)))) {
     std::fprintf(stderr, "jovplayer: the control cannot be placed in the container's window\n");
@@ -230,6 +260,11 @@ int RunPlayer(const PlayerOptions& options, const HostedClass& hosted, int input
   }
 
   int status = mediumFailed && !options.ipc ? kExitMediumFailed : kExitOk;
+  if (const int failure = out.Failure()) {
+    std::fprintf(stderr, "jovplayer: standard output cannot be written (%s); the run ended there\n",
+                 std::strerror(failure));
+    status = kExitOutputLost;
+  }
   if (!options.screenshot.empty()) {
     errno = 0;
     if (window.WriteScreenshot(options.screenshot)) {

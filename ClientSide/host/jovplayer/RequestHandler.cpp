@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/jovplayer/CommandLine.h"
+#include "host/jovplayer/Excerpt.h"
 #include "host/jovplayer/HostInput.h"
 #include "host/jovplayer/HostMenu.h"
 #include "host/jovplayer/HostWindows.h"
@@ -57,7 +58,10 @@ void RequestHandler::OnRequestPosted() {
   }
   std::optional<QueuedRequest> request = m_requests();
   if (!request) return;
-  if (request->endOfInput) {
+  if (request->endOfInput && request->client != kStandardInput) {
+    // Every request of the socket client before its end has been answered.
+    m_outputs.Remove(request->client);
+  } else if (request->endOfInput) {
     EndOfInput();
   } else if (request->tooLong) {
     m_outputs.Send(request->client, {{"request_id", nullptr},
@@ -106,7 +110,7 @@ void RequestHandler::Serve(ClientId client, const std::string& line) {
   nlohmann::json id = nullptr;
   CommandResult result;
   if (request.is_discarded() || !request.is_object()) {
-    result = Fail("not a JSON object: " + line);
+    result = Fail("not a JSON object: " + Excerpt(line));
   } else {
     if (request.contains("request_id")) id = request["request_id"];
     const auto command = request.find("command");
@@ -245,7 +249,7 @@ CommandResult RequestHandler::RunHost(const nlohmann::json& command) {
     const std::string path = command[2].get<std::string>();
     if (!m_window.WriteScreenshot(path)) {
       const std::string why = plat::ReplacementProblem(plat::ResolvePath(path));
-      return Fail("cannot write " + path + (why.empty() ? "" : ": " + why));
+      return Fail("cannot write " + Excerpt(path) + (why.empty() ? "" : ": " + why));
     }
     return CommandResult{true, {}};
   }
@@ -254,7 +258,7 @@ CommandResult RequestHandler::RunHost(const nlohmann::json& command) {
     m_window.Quit();
     return CommandResult{true, {}};
   }
-  return Fail("unknown command host " + what);
+  return Fail("unknown command host " + Excerpt(what));
 }
 
 }  // namespace jovplayer

@@ -1,7 +1,7 @@
 #pragma once
 // The requests of every client in the order they arrived: the reading threads queue them and
 // announce each to the container's window with a posted WM_JOV_REQUEST; the UI thread takes
-// them. Standard input's end is queued the same way, after its last line.
+// them. The end of a client's requests is queued the same way, after its last line.
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -19,7 +19,7 @@ struct QueuedRequest {
   ClientId client = kStandardInput;
   std::string line;
   bool tooLong = false;     // refused by the reader's bound; `line` is empty
-  bool endOfInput = false;  // standard input has ended
+  bool endOfInput = false;  // the client's requests have ended (standard input's: the run ends)
 };
 
 class RequestQueue {

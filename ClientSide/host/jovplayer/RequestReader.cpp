@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 
 #include "host/jovplayer/LineAssembler.h"
 
@@ -25,7 +26,7 @@ void RequestReader::Run() {
   LineAssembler lines([this](std::string line, bool tooLong) {
     m_queue.Queue(QueuedRequest{kStandardInput, std::move(line), tooLong, false});
   });
-  char buffer[4096];
+  std::vector<char> buffer(kReadChunk);
   for (;;) {
     pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_stop.ReadEnd(), POLLIN, 0}};
     if (poll(fds, 2, -1) < 0) {
@@ -33,10 +34,10 @@ void RequestReader::Run() {
       break;
     }
     if (fds[1].revents) return;  // the container is going; nobody reads the rest
-    const ssize_t got = read(m_fd, buffer, sizeof buffer);
+    const ssize_t got = read(m_fd, buffer.data(), buffer.size());
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (got <= 0) break;
-    lines.Feed(buffer, static_cast<size_t>(got));
+    lines.Feed(buffer.data(), static_cast<size_t>(got));
   }
   lines.Finish();
   m_queue.Queue(QueuedRequest{kStandardInput, {}, false, true});

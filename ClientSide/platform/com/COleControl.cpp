@@ -8,7 +8,7 @@
 #include "platform/com/ModuleLock.h"
 #include "platform/com/PropertyPages.h"
 #include "platform/core/Threads.h"
-#include "platform/gdi/CPaintDC.h"
+#include "platform/ui/CPaintDC.h"
 #include "platform/ui/Focus.h"
 
 // Each live control keeps its library from being unloaded (DllCanUnloadNow).

@@ -22,7 +22,7 @@ HRESULT EventConnection::Advise(IUnknown* sink, DWORD* cookie) {
       FAILED(sink->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch)))) {
     return CONNECT_E_CANNOTCONNECT;
   }
-  std::lock_guard lock(m_mutex);
+  MutexLock lock(m_mutex);
   *cookie = m_nextCookie++;
   m_sinks.push_back(Sink{*cookie, std::move(dispatch)});
   return S_OK;
@@ -31,7 +31,7 @@ HRESULT EventConnection::Advise(IUnknown* sink, DWORD* cookie) {
 HRESULT EventConnection::Unadvise(DWORD cookie) {
   CComPtr<IDispatch> released;
   {
-    std::lock_guard lock(m_mutex);
+    MutexLock lock(m_mutex);
     for (auto it = m_sinks.begin(); it != m_sinks.end(); ++it) {
       if (it->cookie == cookie) {
         // Released after the lock: the sink's destructor may call back into this point.
@@ -45,7 +45,7 @@ HRESULT EventConnection::Unadvise(DWORD cookie) {
 }
 
 std::vector<CComPtr<IDispatch>> EventConnection::Sinks() const {
-  std::lock_guard lock(m_mutex);
+  MutexLock lock(m_mutex);
   std::vector<CComPtr<IDispatch>> sinks;
   sinks.reserve(m_sinks.size());
   for (const Sink& sink : m_sinks) sinks.push_back(sink.dispatch);
@@ -55,7 +55,7 @@ std::vector<CComPtr<IDispatch>> EventConnection::Sinks() const {
 void EventConnection::DisconnectAll() {
   std::vector<Sink> released;
   {
-    std::lock_guard lock(m_mutex);
+    MutexLock lock(m_mutex);
     released.swap(m_sinks);
   }
 }

@@ -7,6 +7,7 @@
 
 #include "platform/com/ComObject.h"
 #include "platform/com/ConnectionPoints.h"
+#include "platform/core/ThreadSafety.h"
 
 namespace plat {
 
@@ -30,10 +31,10 @@ class EventConnection : public ComObject<IConnectionPoint> {
   };
 
   const IID m_events;
-  mutable std::mutex m_mutex;
+  mutable Mutex m_mutex;
   // --- Guarded by m_mutex.
-  std::vector<Sink> m_sinks;
-  DWORD m_nextCookie = 1;
+  std::vector<Sink> m_sinks GUARDED_BY(m_mutex);
+  DWORD m_nextCookie GUARDED_BY(m_mutex) = 1;
 };
 
 }  // namespace plat

@@ -14,7 +14,7 @@ HRESULT MemoryPropertyBag::Read(LPCOLESTR name, VARIANT* value, IErrorLog*) {
   if (!name || !value) return E_POINTER;
   CComVariant stored;
   {
-    std::lock_guard lock(m_mutex);
+    MutexLock lock(m_mutex);
     Property* property = FindLocked(name);
     if (!property) return E_INVALIDARG;
     stored = property->value;
@@ -30,7 +30,7 @@ HRESULT MemoryPropertyBag::Write(LPCOLESTR name, VARIANT* value) {
   CComVariant copy(*value);
   if (copy.vt != value->vt) return E_OUTOFMEMORY;
   CComVariant replaced;
-  std::lock_guard lock(m_mutex);
+  MutexLock lock(m_mutex);
   if (Property* property = FindLocked(name)) {
     replaced = std::move(property->value);
     property->value = std::move(copy);
@@ -42,7 +42,7 @@ HRESULT MemoryPropertyBag::Write(LPCOLESTR name, VARIANT* value) {
 }
 
 std::vector<MemoryPropertyBag::Property> MemoryPropertyBag::Contents() const {
-  std::lock_guard lock(m_mutex);
+  MutexLock lock(m_mutex);
   return m_properties;
 }
 

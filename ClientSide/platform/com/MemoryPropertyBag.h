@@ -11,6 +11,7 @@
 #include "platform/com/ComObject.h"
 #include "platform/com/ComVariant.h"
 #include "platform/com/Persistence.h"
+#include "platform/core/ThreadSafety.h"
 
 namespace plat {
 
@@ -30,13 +31,13 @@ class MemoryPropertyBag : public ComObject<IPropertyBag> {
   std::vector<Property> Contents() const;
 
  private:
-  Property* FindLocked(std::string_view name);
+  Property* FindLocked(std::string_view name) REQUIRES(m_mutex);
 
-  mutable std::mutex m_mutex;
-  std::vector<Property> m_properties;  // guarded by m_mutex
+  mutable Mutex m_mutex;
+  std::vector<Property> m_properties GUARDED_BY(m_mutex);
   // Each name folded to upper case, to its place in m_properties: a page may hold thousands of
   // parameters, and a search through all of them per write would make loading it quadratic.
-  std::unordered_map<std::string, size_t> m_byFoldedName;  // guarded by m_mutex
+  std::unordered_map<std::string, size_t> m_byFoldedName GUARDED_BY(m_mutex);
 };
 
 }  // namespace plat

@@ -9,7 +9,7 @@ namespace plat {
 
 HRESULT MemoryStream::Read(void* buffer, ULONG size, ULONG* done) {
   if (!buffer && size) return E_POINTER;
-  std::lock_guard lock(m_mutex);
+  MutexLock lock(m_mutex);
   const size_t available = m_position < m_bytes.size() ? m_bytes.size() - m_position : 0;
   const size_t count = std::min<size_t>(size, available);
   if (count) std::memcpy(buffer, m_bytes.data() + m_position, count);
@@ -20,7 +20,7 @@ HRESULT MemoryStream::Read(void* buffer, ULONG size, ULONG* done) {
 
 HRESULT MemoryStream::Write(const void* buffer, ULONG size, ULONG* done) {
   if (!buffer && size) return E_POINTER;
-  std::lock_guard lock(m_mutex);
+  MutexLock lock(m_mutex);
   if (m_position + size > m_bytes.size()) m_bytes.resize(m_position + size);
   if (size) std::memcpy(m_bytes.data() + m_position, buffer, size);
   m_position += size;
@@ -29,7 +29,7 @@ HRESULT MemoryStream::Write(const void* buffer, ULONG size, ULONG* done) {
 }
 
 HRESULT MemoryStream::Seek(LONGLONG move, DWORD origin, ULONGLONG* position) {
-  std::lock_guard lock(m_mutex);
+  MutexLock lock(m_mutex);
   LONGLONG base = 0;
   switch (origin) {
     case STREAM_SEEK_SET: base = 0; break;
@@ -44,7 +44,7 @@ HRESULT MemoryStream::Seek(LONGLONG move, DWORD origin, ULONGLONG* position) {
 }
 
 std::vector<BYTE> MemoryStream::Bytes() const {
-  std::lock_guard lock(m_mutex);
+  MutexLock lock(m_mutex);
   return m_bytes;
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/com/ComObject.h"
 #include "platform/com/Persistence.h"
+#include "platform/core/ThreadSafety.h"
 
 namespace plat {
 
@@ -21,10 +22,10 @@ class MemoryStream : public ComObject<IStream> {
   std::vector<BYTE> Bytes() const;
 
  private:
-  mutable std::mutex m_mutex;
+  mutable Mutex m_mutex;
   // --- Guarded by m_mutex.
-  std::vector<BYTE> m_bytes;
-  size_t m_position = 0;
+  std::vector<BYTE> m_bytes GUARDED_BY(m_mutex);
+  size_t m_position GUARDED_BY(m_mutex) = 0;
 };
 
 }  // namespace plat

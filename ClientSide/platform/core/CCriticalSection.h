@@ -7,21 +7,22 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/core/ThreadSafety.h"
 #include "platform/core/Types.h"
 
-class CCriticalSection {
+class CAPABILITY("mutex") CCriticalSection {
  public:
   CCriticalSection() = default;
   CCriticalSection(const CCriticalSection&) = delete;
   CCriticalSection& operator=(const CCriticalSection&) = delete;
 
-  BOOL Lock();
-  BOOL Unlock();
+  BOOL Lock() ACQUIRE();
+  BOOL Unlock() RELEASE();
 
  private:
   std::recursive_mutex m_mutex;
   // Written only by the thread that holds m_mutex; read by any thread, which can only ever find
   // its own id there if it is the holder.
   std::atomic<std::thread::id> m_owner{};
-  int m_depth = 0;  // guarded by m_mutex
+  int m_depth = 0;  // guarded by m_mutex (a std::recursive_mutex, which the analysis does not know)
 };

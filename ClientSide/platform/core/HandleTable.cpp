@@ -11,7 +11,7 @@ HandleTable& HandleTable::Instance() {
 }
 
 HANDLE HandleTable::Insert(std::shared_ptr<KernelObject> object) {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  MutexLock lock(m_mutex);
   uintptr_t value = m_next;
   m_next += 4;
   m_objects.emplace(value, std::move(object));
@@ -19,7 +19,7 @@ HANDLE HandleTable::Insert(std::shared_ptr<KernelObject> object) {
 }
 
 std::shared_ptr<KernelObject> HandleTable::Resolve(HANDLE handle) {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  MutexLock lock(m_mutex);
   auto it = m_objects.find(reinterpret_cast<uintptr_t>(handle));
   return it == m_objects.end() ? nullptr : it->second;
 }
@@ -27,7 +27,7 @@ std::shared_ptr<KernelObject> HandleTable::Resolve(HANDLE handle) {
 BOOL HandleTable::Close(HANDLE handle) {
   std::shared_ptr<KernelObject> closed;
   {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    MutexLock lock(m_mutex);
     auto it = m_objects.find(reinterpret_cast<uintptr_t>(handle));
     if (it == m_objects.end()) return FALSE;
     closed = std::move(it->second);

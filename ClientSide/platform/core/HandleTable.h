@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "platform/core/KernelObject.h"
+#include "platform/core/ThreadSafety.h"
 #include "platform/core/Types.h"
 
 namespace plat {
@@ -34,11 +35,11 @@ class HandleTable {
   template <typename T>
   friend union Immortal;
 
-  std::mutex m_mutex;
+  Mutex m_mutex;
   // --- The following fields are guarded by m_mutex.
-  std::unordered_map<uintptr_t, std::shared_ptr<KernelObject>> m_objects;
+  std::unordered_map<uintptr_t, std::shared_ptr<KernelObject>> m_objects GUARDED_BY(m_mutex);
   // Multiples of four well away from zero, as the platform's handles look; never -1.
-  uintptr_t m_next = 0x1000;
+  uintptr_t m_next GUARDED_BY(m_mutex) = 0x1000;
 };
 
 }  // namespace plat

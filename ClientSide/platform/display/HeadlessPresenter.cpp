@@ -9,7 +9,7 @@
 #include "platform/display/SurfaceCopy.h"
 #include "platform/display/SurfacePng.h"
 #include "platform/display/TypedText.h"
-#include "platform/ui/VirtualKeys.h"
+#include "platform/core/VirtualKeys.h"
 
 namespace plat {
 namespace {
@@ -56,13 +56,13 @@ HeadlessPresenter::HeadlessPresenter(ScreenInputSink sink)
     : m_sink(std::move(sink)), m_screen(InitialScreenSize()) {}
 
 CSize HeadlessPresenter::ScreenSize() const {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  MutexLock lock(m_mutex);
   return m_screen;
 }
 
 BOOL HeadlessPresenter::SetScreenSize(CSize size) {
   if (!ValidSize(size)) return FALSE;
-  std::lock_guard<std::mutex> lock(m_mutex);
+  MutexLock lock(m_mutex);
   m_screen = size;
   for (Shown& shown : m_windows)
     if (shown.fullScreen) ResizePresentedLocked(shown);
@@ -92,7 +92,7 @@ void HeadlessPresenter::ShowWindow(HWND window, const CRect& screenRect,
                                    std::shared_ptr<Surface> surface) {
   if (!window || !surface) return;
   std::lock_guard<std::recursive_mutex> pixels(surface->Mutex());
-  std::lock_guard<std::mutex> lock(m_mutex);
+  MutexLock lock(m_mutex);
   // Showing a window again puts it on top with its new rectangle and surface.
   auto old = std::find_if(m_windows.begin(), m_windows.end(),
                           [window](const Shown& shown) { return shown.window == window; });
@@ -111,7 +111,7 @@ void HeadlessPresenter::ShowWindow(HWND window, const CRect& screenRect,
 }
 
 void HeadlessPresenter::MoveWindow(HWND window, const CRect& screenRect) {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  MutexLock lock(m_mutex);
   if (Shown* shown = FindLocked(window)) {
     shown->rect = screenRect;
     ResizePresentedLocked(*shown);
@@ -119,36 +119,36 @@ void HeadlessPresenter::MoveWindow(HWND window, const CRect& screenRect) {
 }
 
 void HeadlessPresenter::HideWindow(HWND window) {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  MutexLock lock(m_mutex);
   std::erase_if(m_windows, [window](const Shown& shown) { return shown.window == window; });
 }
 
 void HeadlessPresenter::RaiseWindow(HWND window) {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  MutexLock lock(m_mutex);
   auto it = std::find_if(m_windows.begin(), m_windows.end(),
                          [window](const Shown& shown) { return shown.window == window; });
   if (it != m_windows.end()) std::rotate(it, it + 1, m_windows.end());
 }
 
 void HeadlessPresenter::FocusWindow(HWND window) {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  MutexLock lock(m_mutex);
   m_focused = window;
 }
 
 HWND HeadlessPresenter::FocusedWindow() const {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  MutexLock lock(m_mutex);
   return m_focused;
 }
 
 void HeadlessPresenter::Present(HWND window, const CRect& dirty) {
   std::shared_ptr<Surface> surface;
   {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    MutexLock lock(m_mutex);
     if (const Shown* shown = FindLocked(window)) surface = shown->surface;
   }
   if (!surface) return;
   std::lock_guard<std::recursive_mutex> pixels(surface->Mutex());
-  std::lock_guard<std::mutex> lock(m_mutex);
+  MutexLock lock(m_mutex);
   Shown* shown = FindLocked(window);
   // The window may have been hidden or shown with another surface while the lock was free.
   if (!shown || shown->surface != surface) return;
@@ -173,14 +173,14 @@ void HeadlessPresenter::Present(HWND window, const CRect& dirty) {
 void HeadlessPresenter::CatchUp() const {
   std::vector<std::shared_ptr<Surface>> surfaces;
   {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    MutexLock lock(m_mutex);
     for (const Shown& shown : m_windows)
       if (!shown.unread.empty()) surfaces.push_back(shown.surface);
   }
   // One surface at a time, each before the presenter's lock, as Present takes them.
   for (const std::shared_ptr<Surface>& surface : surfaces) {
     std::lock_guard<std::recursive_mutex> pixels(surface->Mutex());
-    std::lock_guard<std::mutex> lock(m_mutex);
+    MutexLock lock(m_mutex);
     for (const Shown& shown : m_windows) {
       if (shown.surface != surface) continue;
       for (const CRect& part : shown.unread) CopyPixels(*shown.presented, part.TopLeft(), *surface, part);
@@ -190,7 +190,7 @@ void HeadlessPresenter::CatchUp() const {
 }
 
 void HeadlessPresenter::SetFullScreen(HWND window, bool fullScreen) {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  MutexLock lock(m_mutex);
   Shown* shown = FindLocked(window);
   if (!shown || shown->fullScreen == fullScreen) return;
   shown->fullScreen = fullScreen;
@@ -202,28 +202,28 @@ void HeadlessPresenter::SetFullScreen(HWND window, bool fullScreen) {
 }
 
 void HeadlessPresenter::SetCursor(CursorShape shape) {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  MutexLock lock(m_mutex);
   m_cursor = shape;
 }
 
 void HeadlessPresenter::SetWindowTitle(HWND window, const std::string& title) {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  MutexLock lock(m_mutex);
   if (Shown* shown = FindLocked(window)) shown->title = title;
 }
 
 void HeadlessPresenter::SetWindowResizable(HWND window, bool resizable) {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  MutexLock lock(m_mutex);
   if (Shown* shown = FindLocked(window)) shown->resizable = resizable;
 }
 
 std::string HeadlessPresenter::Title(HWND window) const {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  MutexLock lock(m_mutex);
   const Shown* shown = FindLocked(window);
   return shown ? shown->title : std::string();
 }
 
 bool HeadlessPresenter::Resizable(HWND window) const {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  MutexLock lock(m_mutex);
   const Shown* shown = FindLocked(window);
   return shown && shown->resizable;
 }
@@ -232,7 +232,7 @@ BOOL HeadlessPresenter::DesktopPlace(HWND window, const CRect& rect) {
   if (rect.IsRectEmpty()) return FALSE;
   ScreenInput input;
   {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    MutexLock lock(m_mutex);
     Shown* shown = FindLocked(window);
     if (!shown || shown->fullScreen) return FALSE;
     shown->rect = rect;
@@ -247,7 +247,7 @@ BOOL HeadlessPresenter::DesktopPlace(HWND window, const CRect& rect) {
 
 BOOL HeadlessPresenter::DesktopClose(HWND window) {
   {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    MutexLock lock(m_mutex);
     if (!FindLocked(window)) return FALSE;
   }
   ScreenInput input;
@@ -259,7 +259,7 @@ BOOL HeadlessPresenter::DesktopClose(HWND window) {
 
 std::shared_ptr<Surface> HeadlessPresenter::Snapshot(HWND window) const {
   CatchUp();
-  std::lock_guard<std::mutex> lock(m_mutex);
+  MutexLock lock(m_mutex);
   if (window) {
     const Shown* shown = FindLocked(window);
     if (!shown) return nullptr;
@@ -282,25 +282,25 @@ BOOL HeadlessPresenter::WritePng(HWND window, const std::string& path) const {
 }
 
 std::vector<HWND> HeadlessPresenter::ZOrder() const {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  MutexLock lock(m_mutex);
   std::vector<HWND> order;
   for (const Shown& shown : m_windows) order.push_back(shown.window);
   return order;
 }
 
 CRect HeadlessPresenter::ShownRect(HWND window) const {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  MutexLock lock(m_mutex);
   const Shown* shown = FindLocked(window);
   return shown ? ShownRectLocked(*shown) : CRect();
 }
 
 CursorShape HeadlessPresenter::Cursor() const {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  MutexLock lock(m_mutex);
   return m_cursor;
 }
 
 CPoint HeadlessPresenter::MousePosition() const {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  MutexLock lock(m_mutex);
   return m_mouse;
 }
 
@@ -318,7 +318,7 @@ void HeadlessPresenter::Deliver(const std::vector<ScreenInput>& inputs) const {
 void HeadlessPresenter::MoveMouse(CPoint screen) {
   ScreenInput input;
   {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    MutexLock lock(m_mutex);
     m_mouse = screen;
     input = MouseInputLocked(InputKind::MouseMove);
   }
@@ -329,7 +329,7 @@ BOOL HeadlessPresenter::Press(MouseButton button) {
   if (button == MouseButton::None) return FALSE;
   ScreenInput input;
   {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    MutexLock lock(m_mutex);
     input = MouseInputLocked(InputKind::ButtonDown);
   }
   input.button = button;
@@ -341,7 +341,7 @@ BOOL HeadlessPresenter::Release(MouseButton button) {
   if (button == MouseButton::None) return FALSE;
   ScreenInput input;
   {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    MutexLock lock(m_mutex);
     input = MouseInputLocked(InputKind::ButtonUp);
   }
   input.button = button;
@@ -359,7 +359,7 @@ BOOL HeadlessPresenter::Click(CPoint screen, MouseButton button) {
 void HeadlessPresenter::Wheel(int delta) {
   ScreenInput input;
   {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    MutexLock lock(m_mutex);
     input = MouseInputLocked(InputKind::Wheel);
   }
   input.wheelDelta = delta;

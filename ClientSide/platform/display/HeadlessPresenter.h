@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/ThreadSafety.h"
 #include "platform/display/Presenter.h"
 #include "platform/display/ScreenInputSink.h"
 
@@ -106,25 +107,25 @@ class HeadlessPresenter final : public Presenter {
     mutable std::vector<CRect> unread;
   };
 
-  Shown* FindLocked(HWND window);
-  const Shown* FindLocked(HWND window) const;
-  CRect ShownRectLocked(const Shown& shown) const;
-  void ResizePresentedLocked(Shown& shown);
+  Shown* FindLocked(HWND window) REQUIRES(m_mutex);
+  const Shown* FindLocked(HWND window) const REQUIRES(m_mutex);
+  CRect ShownRectLocked(const Shown& shown) const REQUIRES(m_mutex);
+  void ResizePresentedLocked(Shown& shown) REQUIRES(m_mutex);
   // Brings every window's `presented` up to date with what was presented of it.
   void CatchUp() const;
-  ScreenInput MouseInputLocked(InputKind kind) const;
+  ScreenInput MouseInputLocked(InputKind kind) const REQUIRES(m_mutex);
   void Deliver(const std::vector<ScreenInput>& inputs) const;
 
   const ScreenInputSink m_sink;
 
-  mutable std::mutex m_mutex;
+  mutable Mutex m_mutex;
   // --- The following fields are guarded by m_mutex. A surface's own mutex, when both are
   // needed, is taken first (the window system may call in while it holds it).
-  CSize m_screen;
-  std::vector<Shown> m_windows;  // bottom to top
-  CursorShape m_cursor = CursorShape::Arrow;
-  CPoint m_mouse;
-  HWND m_focused = nullptr;
+  CSize m_screen GUARDED_BY(m_mutex);
+  std::vector<Shown> m_windows GUARDED_BY(m_mutex);  // bottom to top
+  CursorShape m_cursor GUARDED_BY(m_mutex) = CursorShape::Arrow;
+  CPoint m_mouse GUARDED_BY(m_mutex);
+  HWND m_focused GUARDED_BY(m_mutex) = nullptr;
 };
 
 }  // namespace plat

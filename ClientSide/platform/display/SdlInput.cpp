@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "platform/display/TypedText.h"
-#include "platform/ui/VirtualKeys.h"
+#include "platform/core/VirtualKeys.h"
 
 namespace plat {
 namespace {

@@ -11,7 +11,7 @@ GdiTable& GdiTable::Instance() {
 
 void* GdiTable::Insert(std::shared_ptr<GdiObject> object, GdiLifetime lifetime) {
   if (!object) return nullptr;
-  std::lock_guard<std::mutex> lock(m_mutex);
+  MutexLock lock(m_mutex);
   uintptr_t value = m_next;
   m_next += 4;
   m_entries.emplace(value, Entry{std::move(object), lifetime, 0, false});
@@ -19,7 +19,7 @@ void* GdiTable::Insert(std::shared_ptr<GdiObject> object, GdiLifetime lifetime) 
 }
 
 std::shared_ptr<GdiObject> GdiTable::Resolve(const void* handle) {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  MutexLock lock(m_mutex);
   auto it = m_entries.find(reinterpret_cast<uintptr_t>(handle));
   return it == m_entries.end() ? nullptr : it->second.object;
 }
@@ -27,7 +27,7 @@ std::shared_ptr<GdiObject> GdiTable::Resolve(const void* handle) {
 bool GdiTable::Exchange(const void* incoming, const void* outgoing) {
   std::shared_ptr<GdiObject> retired;
   {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    MutexLock lock(m_mutex);
     auto in = m_entries.find(reinterpret_cast<uintptr_t>(incoming));
     if (in == m_entries.end()) return false;
     if (incoming == outgoing) return true;
@@ -48,7 +48,7 @@ bool GdiTable::Exchange(const void* incoming, const void* outgoing) {
 void GdiTable::Release(const void* handle) {
   std::shared_ptr<GdiObject> retired;
   {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    MutexLock lock(m_mutex);
     auto it = m_entries.find(reinterpret_cast<uintptr_t>(handle));
     if (it == m_entries.end()) return;
     if (--it->second.selections == 0 && it->second.deletePending) retired = EraseLocked(it);
@@ -59,7 +59,7 @@ void GdiTable::Release(const void* handle) {
 BOOL GdiTable::Delete(const void* handle) {
   std::shared_ptr<GdiObject> retired;
   {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    MutexLock lock(m_mutex);
     auto it = m_entries.find(reinterpret_cast<uintptr_t>(handle));
     if (it == m_entries.end()) return FALSE;
     Entry& entry = it->second;
@@ -79,7 +79,7 @@ BOOL GdiTable::Delete(const void* handle) {
 bool GdiTable::RemoveDeviceContext(const void* handle) {
   std::shared_ptr<GdiObject> retired;
   {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    MutexLock lock(m_mutex);
     auto it = m_entries.find(reinterpret_cast<uintptr_t>(handle));
     if (it == m_entries.end() || it->second.object->Kind() != GdiKind::DeviceContext) return false;
     retired = EraseLocked(it);

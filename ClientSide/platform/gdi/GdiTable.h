@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/core/Immortal.h"
+#include "platform/core/ThreadSafety.h"
 #include "platform/gdi/GdiObject.h"
 
 namespace plat {
@@ -56,15 +57,15 @@ class GdiTable {
   };
 
   // Erases an entry; the object and its class-library wrappers go after the table is unlocked.
-  std::shared_ptr<GdiObject> EraseLocked(std::unordered_map<uintptr_t, Entry>::iterator it);
+  std::shared_ptr<GdiObject> EraseLocked(std::unordered_map<uintptr_t, Entry>::iterator it) REQUIRES(m_mutex);
   static void Retire(const void* handle, std::shared_ptr<GdiObject> object);
 
-  std::mutex m_mutex;
+  Mutex m_mutex;
   // --- The following fields are guarded by m_mutex.
-  std::unordered_map<uintptr_t, Entry> m_entries;
+  std::unordered_map<uintptr_t, Entry> m_entries GUARDED_BY(m_mutex);
   // Multiples of four in a range of their own, so a kernel or window handle passed by mistake is
   // unlikely to name a drawing object.
-  uintptr_t m_next = 0x10000000;
+  uintptr_t m_next GUARDED_BY(m_mutex) = 0x10000000;
 };
 
 }  // namespace plat

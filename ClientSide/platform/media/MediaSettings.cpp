@@ -1,33 +1,11 @@
 #include "platform/media/MediaSettings.h"
 
-#include <memory>
-
-#include "platform/reg/WinReg.h"
+#include "platform/reg/ProductSettings.h"
 
 namespace plat {
 
-namespace {
+DWORD OpenTimeoutMs() { return ReadDwordSetting("OpenTimeoutMs", kDefaultOpenTimeoutMs); }
 
-constexpr DWORD kDefaultOpenTimeoutMs = 20000;
-
-// The DWORD value `name` under Settings, or `fallback` when it is unset or of another type.
-DWORD ReadSetting(const char* name, DWORD fallback) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\JOV\\JOVPlayer1\\Settings", 0, KEY_READ, &key) !=
-      ERROR_SUCCESS)
-    return fallback;
-  const std::unique_ptr<HKEY__, decltype(&RegCloseKey)> owned(key, &RegCloseKey);
-  DWORD type = 0;
-  DWORD value = 0;
-  DWORD size = sizeof(value);
-  const LONG status = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
-  return status == ERROR_SUCCESS && type == REG_DWORD && size == sizeof(value) ? value : fallback;
-}
-
-}  // namespace
-
-DWORD OpenTimeoutMs() { return ReadSetting("OpenTimeoutMs", kDefaultOpenTimeoutMs); }
-
-bool SubtitlesShown() { return ReadSetting("Subtitles", 1) != 0; }
+bool SubtitlesShown() { return ReadDwordSetting("Subtitles", kDefaultSubtitles) != 0; }
 
 }  // namespace plat

@@ -5,7 +5,7 @@ namespace plat {
 CaseMemory::CaseMemory(size_t capacity) : m_capacity(capacity > 0 ? capacity : 1) {}
 
 void CaseMemory::Remember(std::string_view key, std::string_view original) {
-  std::lock_guard<std::mutex> hold(m_lock);
+  MutexLock hold(m_lock);
   if (auto found = m_index.find(key); found != m_index.end()) {
     auto node = found->second;
     m_index.erase(found);
@@ -21,7 +21,7 @@ void CaseMemory::Remember(std::string_view key, std::string_view original) {
 }
 
 std::optional<std::string> CaseMemory::Lookup(std::string_view key) const {
-  std::lock_guard<std::mutex> hold(m_lock);
+  MutexLock hold(m_lock);
   auto found = m_index.find(key);
   if (found == m_index.end()) return std::nullopt;
   return found->second->second;

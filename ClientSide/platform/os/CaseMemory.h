@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/core/ThreadSafety.h"
+
 namespace plat {
 
 class CaseMemory {
@@ -35,12 +37,12 @@ class CaseMemory {
  private:
   using Entry = std::pair<std::string, std::string>;
 
-  mutable std::mutex m_lock;
+  mutable Mutex m_lock;
   const size_t m_capacity;
   // Guarded by m_lock. Oldest first; m_index maps each key (viewing the key string inside its
   // list node, which never moves) to its node.
-  std::list<Entry> m_entries;
-  std::unordered_map<std::string_view, std::list<Entry>::iterator> m_index;
+  std::list<Entry> m_entries GUARDED_BY(m_lock);
+  std::unordered_map<std::string_view, std::list<Entry>::iterator> m_index GUARDED_BY(m_lock);
 };
 
 // The shared table's Remember and Lookup.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/reg/ProductSettings.h"
 #include "platform/reg/WinReg.h"
 
 namespace plat {
@@ -21,8 +22,9 @@ enum class Mapping { Absent, Folder, Unusable };
 // Reads Drives\<letter>. Absent means the value (or the key) is not there, or the registry could
 // not be read at all, so the default applies.
 Mapping ReadMapping(char letter, std::string& folder) {
+  const std::string drives = ProductSubkey("Drives");
   HKEY raw = nullptr;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, kDriveMapKey, 0, KEY_QUERY_VALUE, &raw) != ERROR_SUCCESS)
+  if (drives.empty() || RegOpenKeyExA(HKEY_CURRENT_USER, drives.c_str(), 0, KEY_QUERY_VALUE, &raw) != ERROR_SUCCESS)
     return Mapping::Absent;
   OwnedKey key(raw);
   const char name[2] = {letter, '\0'};

@@ -1,6 +1,7 @@
 #pragma once
 // Which Linux folder a drive letter of the system's paths stands for. The registry value
-// HKEY_CURRENT_USER\Software\JOV\JOVPlayer1\Drives\<letter> (REG_SZ, an absolute folder) wins;
+// HKEY_CURRENT_USER\<product key>\Drives\<letter> (REG_SZ, an absolute folder; the product key is
+// the one its module gave, see reg/ProductSettings.h) wins;
 // without it C: is $XDG_DATA_HOME/jov/drive_c and Z: is the root. Read afresh on every call, so a
 // changed mapping takes effect at once. The default drive C is made on first use with the folders
 // every such drive has ("Program Files", "Windows", "Windows\Temp"); a folder the registry names
@@ -9,9 +10,6 @@
 #include <string>
 
 namespace plat {
-
-// The registry key, below HKEY_CURRENT_USER, whose values map the drives.
-inline constexpr const char* kDriveMapKey = "Software\\JOV\\JOVPlayer1\\Drives";
 
 // The folder for a drive letter of either case, without a trailing '/' ("/" for the root), or
 // nothing when the letter is not mapped. An empty value unmaps a drive; a value that is not an

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/core/ThreadSafety.h"
 #include "platform/core/Types.h"
 #include "platform/ui/Messages.h"
 
@@ -17,17 +18,17 @@ class ControlStates {
  public:
   std::shared_ptr<State> Create(HWND window) {
     auto state = std::make_shared<State>();
-    std::lock_guard<std::mutex> lock(m_mutex);
+    MutexLock lock(m_mutex);
     m_states[window] = state;
     return state;
   }
   std::shared_ptr<State> Find(HWND window) const {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    MutexLock lock(m_mutex);
     auto found = m_states.find(window);
     return found == m_states.end() ? nullptr : found->second;
   }
   void Erase(HWND window) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    MutexLock lock(m_mutex);
     m_states.erase(window);
   }
   // The state for a message of the window procedure: made at WM_NCCREATE, dropped from the map
@@ -40,8 +41,8 @@ class ControlStates {
   }
 
  private:
-  mutable std::mutex m_mutex;
-  std::unordered_map<HWND, std::shared_ptr<State>> m_states;  // guarded by m_mutex
+  mutable Mutex m_mutex;
+  std::unordered_map<HWND, std::shared_ptr<State>> m_states GUARDED_BY(m_mutex);
 };
 
 }  // namespace plat

@@ -11,7 +11,7 @@
 #include "platform/ui/Painting.h"
 #include "platform/ui/PresenterAccess.h"
 #include "platform/ui/SizeMoveLoop.h"
-#include "platform/ui/VirtualKeys.h"
+#include "platform/core/VirtualKeys.h"
 #include "platform/ui/WindowApi.h"
 #include "platform/ui/WindowSystem.h"
 #include "platform/ui/WindowTree.h"

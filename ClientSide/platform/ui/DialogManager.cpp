@@ -10,7 +10,7 @@
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageApi.h"
-#include "platform/ui/VirtualKeys.h"
+#include "platform/core/VirtualKeys.h"
 #include "platform/ui/WindowApi.h"
 #include "platform/ui/WindowClass.h"
 #include "platform/ui/WindowSystem.h"

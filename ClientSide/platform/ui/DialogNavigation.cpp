@@ -10,7 +10,7 @@
 #include "platform/ui/DialogManager.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageApi.h"
-#include "platform/ui/VirtualKeys.h"
+#include "platform/core/VirtualKeys.h"
 #include "platform/ui/WindowApi.h"
 
 namespace plat {

@@ -18,7 +18,7 @@
 #include "platform/ui/MessageApi.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/Timers.h"
-#include "platform/ui/VirtualKeys.h"
+#include "platform/core/VirtualKeys.h"
 #include "platform/ui/WindowApi.h"
 
 namespace plat {

@@ -12,7 +12,7 @@
 #include "platform/ui/Painting.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/SystemMetrics.h"
-#include "platform/ui/VirtualKeys.h"
+#include "platform/core/VirtualKeys.h"
 #include "platform/ui/WindowApi.h"
 #include "platform/ui/WindowSystem.h"
 #include "platform/ui/WindowTree.h"

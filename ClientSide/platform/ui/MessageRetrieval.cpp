@@ -18,6 +18,10 @@ namespace plat {
 namespace {
 
 enum class Retrieved { Message, Quit, Nothing, Cancelled };
+// Whether what is found leaves the queue (GetMessage, PM_REMOVE) and whether an empty queue is
+// waited on (GetMessage) or answered at once (PeekMessage).
+enum class Removal { Remove, Keep };
+enum class Waiting { UntilMessage, No };
 
 struct Filter {
   HWND window = nullptr;
@@ -60,7 +64,8 @@ unsigned PumpTimeout(std::optional<uint64_t> deadline) {
   return *deadline <= now ? 0u : static_cast<unsigned>(std::min<uint64_t>(*deadline - now, INFINITE - 1));
 }
 
-Retrieved Retrieve(MSG& out, const Filter& filter, bool remove, bool wait) {
+Retrieved Retrieve(MSG& out, const Filter& filter, Removal removal, Waiting waiting) {
+  const bool remove = removal == Removal::Remove;
   WindowSystem& system = WindowSystem::Instance();
   std::shared_ptr<ThreadQueue> queue = CurrentThreadQueue();
   auto lock = system.Lock();
@@ -103,7 +108,7 @@ Retrieved Retrieve(MSG& out, const Filter& filter, bool remove, bool wait) {
       return Retrieved::Message;
     }
     if (filter.Takes(WM_TIMER) && TakeDueTimer(*queue, filter.window, remove, out)) return Retrieved::Message;
-    if (!wait) {
+    if (waiting == Waiting::No) {
       // A peek must see what the user did meanwhile, or loops built on PeekMessage never get
       // input from a presenter with an input source of its own; one poll per peek is enough.
       if (polledInput || queue->windows.empty()) return Retrieved::Nothing;
@@ -150,7 +155,8 @@ bool IsUsableFilter(HWND window) {
 
 BOOL GetMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax) {
   if (!message || !plat::IsUsableFilter(window)) return -1;
-  switch (plat::Retrieve(*message, plat::Filter{window, filterMin, filterMax}, true, true)) {
+  switch (plat::Retrieve(*message, plat::Filter{window, filterMin, filterMax}, plat::Removal::Remove,
+                              plat::Waiting::UntilMessage)) {
     case plat::Retrieved::Message: return message->message == WM_QUIT ? 0 : TRUE;
     case plat::Retrieved::Quit: return 0;
     default: return -1;
@@ -190,7 +196,8 @@ DWORD GetQueueStatus(UINT flags) {
 
 BOOL PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags) {
   if (!message || !plat::IsUsableFilter(window)) return FALSE;
+  const plat::Removal removal = (removeFlags & PM_REMOVE) != 0 ? plat::Removal::Remove : plat::Removal::Keep;
   plat::Retrieved got =
-      plat::Retrieve(*message, plat::Filter{window, filterMin, filterMax}, (removeFlags & PM_REMOVE) != 0, false);
+      plat::Retrieve(*message, plat::Filter{window, filterMin, filterMax}, removal, plat::Waiting::No);
   return got == plat::Retrieved::Message || got == plat::Retrieved::Quit ? TRUE : FALSE;
 }

@@ -1,6 +1,6 @@
 #include "platform/core/Clock.h"
 #include "platform/ui/MessageApi.h"
-#include "platform/ui/VirtualKeys.h"
+#include "platform/core/VirtualKeys.h"
 #include "platform/ui/WindowSystem.h"
 #include "platform/ui/ThreadQueue.h"
 

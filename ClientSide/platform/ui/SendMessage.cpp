@@ -12,8 +12,12 @@
 namespace plat {
 namespace {
 
-// Hands `call` to the queue of `window`'s owner and, when `wait`, blocks until it is answered.
-LRESULT Deliver(HWND window, std::shared_ptr<CrossThreadCall> call, bool wait) {
+enum class Reply { AwaitIt, DoNotWait };
+
+// Hands `call` to the queue of `window`'s owner and, with Reply::AwaitIt, blocks until it is
+// answered.
+LRESULT Deliver(HWND window, std::shared_ptr<CrossThreadCall> call, Reply reply) {
+  const bool wait = reply == Reply::AwaitIt;
   // A cancelled thread's sends are over before they start: nothing of it reaches the target.
   if (wait && IsCurrentThreadCancelled()) return 0;
   WindowSystem& system = WindowSystem::Instance();
@@ -77,7 +81,7 @@ LRESULT RunOnWindowThread(HWND window, std::function<LRESULT()> task) {
       lock.unlock();
       auto call = std::make_shared<CrossThreadCall>();
       call->task = std::move(task);
-      return Deliver(window, std::move(call), true);
+      return Deliver(window, std::move(call), Reply::AwaitIt);
     }
   }
   return task();
@@ -94,7 +98,7 @@ BOOL QueueOnWindowThread(HWND window, std::function<LRESULT()> task) {
       lock.unlock();
       auto call = std::make_shared<CrossThreadCall>();
       call->task = std::move(task);
-      Deliver(window, std::move(call), false);
+      Deliver(window, std::move(call), Reply::DoNotWait);
       return TRUE;
     }
   }
@@ -114,7 +118,7 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       lock.unlock();
       auto call = std::make_shared<plat::CrossThreadCall>();
       call->message = MSG{window, message, wParam, lParam, 0, POINT{0, 0}};
-      return plat::Deliver(window, std::move(call), true);
+      return plat::Deliver(window, std::move(call), plat::Reply::AwaitIt);
     }
   }
   return plat::CallProcedure(window, message, wParam, lParam);

@@ -7,7 +7,7 @@
 #include "platform/ui/FullScreen.h"
 #include "platform/ui/MessageApi.h"
 #include "platform/ui/NonClient.h"
-#include "platform/ui/VirtualKeys.h"
+#include "platform/core/VirtualKeys.h"
 #include "platform/ui/WindowApi.h"
 #include "platform/ui/WindowSystem.h"
 #include "platform/ui/WindowTree.h"

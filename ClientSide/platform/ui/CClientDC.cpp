@@ -1,4 +1,4 @@
-#include "platform/gdi/CClientDC.h"
+#include "platform/ui/CClientDC.h"
 
 CClientDC::CClientDC(CWnd* window) : m_hWnd(window ? window->GetSafeHwnd() : nullptr) {
   Attach(::GetDC(m_hWnd));

@@ -1,4 +1,4 @@
-#include "platform/gdi/CWindowDC.h"
+#include "platform/ui/CWindowDC.h"
 
 CWindowDC::CWindowDC(CWnd* window) : m_hWnd(window ? window->GetSafeHwnd() : nullptr) {
   Attach(::GetWindowDC(m_hWnd));

@@ -1,4 +1,4 @@
-#include "platform/gdi/CPaintDC.h"
+#include "platform/ui/CPaintDC.h"
 
 CPaintDC::CPaintDC(CWnd* window) : m_ps(), m_hWnd(window ? window->GetSafeHwnd() : nullptr) {
   Attach(::BeginPaint(m_hWnd, &m_ps));
