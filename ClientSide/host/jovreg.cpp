@@ -63,9 +63,7 @@ int Failed(const std::string& what, LONG error) {
   if (error == ERROR_SHARING_VIOLATION) reason = "the registry file is locked by another process";
   std::string refusal;
   if (error == ERROR_NOT_REGISTRY_FILE) {
-    refusal = plat::RegistryFilePath() +
-              " is not a settings store (a device, FIFO, folder or another program's database); it "
-              "was left as it was";
+    refusal = plat::RefusedStoreText();
     reason = refusal.c_str();
   }
   std::fprintf(stderr, "jovreg: %s: %s (error %d)\n", what.c_str(), reason,

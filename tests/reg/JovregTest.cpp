@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -42,6 +43,15 @@ TEST_F(JovregTest, TheFileAloneHoldsWhatEachCommandWrote) {
   std::filesystem::copy_file(StorePath(), copy);
   UseStore(copy);
   ExpectSucceeds({"get", "HKCU\\Software\\Jov\\Copy"}, "second\tdword\t2\n");
+}
+
+TEST_F(JovregTest, AStoreThatIsNoFileOfOursIsNamedInTheError) {
+  const std::string fifo = StorePath() + ".fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  UseStore(fifo);
+  const ProgramResult run = Jovreg({"get", "HKCU\\Software"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find(fifo + " is not a settings store"), std::string::npos) << run.err;
 }
 
 TEST_F(JovregTest, SetThenGetEachType) {

@@ -70,6 +70,12 @@ LONG PrepareStoreFile(const std::string& path) {
   return ERROR_NOT_REGISTRY_FILE;
 }
 
+std::string RefusedStoreText() {
+  return RegistryFilePath() +
+         " is not a settings store (a device, FIFO, folder or another program's database); it was "
+         "left as it was";
+}
+
 bool CreatePrivateDirectories(const std::string& dir) {
   if (dir.empty() || IsDirectory(dir)) return true;
   size_t slash = dir.find_last_of('/');

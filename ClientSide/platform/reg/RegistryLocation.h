@@ -16,6 +16,10 @@ std::string RegistryFilePath();
 // and ERROR_REGISTRY_IO_FAILED when the file cannot be looked at or made.
 LONG PrepareStoreFile(const std::string& path);
 
+// The sentence that tells a user why the store at RegistryFilePath() answered
+// ERROR_NOT_REGISTRY_FILE.
+std::string RefusedStoreText();
+
 // Creates every missing folder of dir with owner-only access; true when dir exists afterwards.
 bool CreatePrivateDirectories(const std::string& dir);
 
