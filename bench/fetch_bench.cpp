@@ -1,36 +1,39 @@
-// Fetch speed over loopback: a 200 MB body from a server in this process, fetched by the
-// fetcher and, in the same run and from the same server, by `curl -o`. Reported per fetch:
-// throughput (MB/s) and CPU time of the fetching side (the fetcher's thread; curl's process),
-// and the ratio of the two throughputs when curl is there. The fetcher's time includes its fixed
-// 100 ms pause between the request and the first receive; a second figure leaves it out.
-#include <arpa/inet.h>
+// Fetch speed over loopback against curl, ours and curl alternated in one run from the same
+// server in this process: a 200 MiB body and a 10 KiB one. Our figures are the fetcher's thread
+// (wall time and CPU time, the constructor's proxy discovery included); curl's are net of its
+// process start: its wall time is its own transfer time (`-w %{time_total}`), its CPU time that
+// of the fetch less that of `curl --version` (the process and its libraries started, no fetch). The fetcher's fixed 100 ms pause between
+// the request and the first receive is the system's own: the figures "after_pause" leave it out.
+// Ratios are ours / curl's, medians of the pairs.
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
 #include <poll.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "BenchClip.h"
+#include "ToolRun.h"
 #include "net/CDownloadFile.h"
-#include "platform/os/Process.h"
 #include "platform/os/TempFiles.h"
 #include "support/Loopback.h"
 
 namespace {
 
-constexpr size_t kBodySize = 200u * 1024 * 1024;
+using jovbench::ThreadCpuSeconds;
+
+constexpr size_t kLargeBody = 200u * 1024 * 1024;
+constexpr size_t kSmallBody = 10u * 1024;
 constexpr double kMegabyte = 1024.0 * 1024.0;
 
 const std::string& Body() {
   static const std::string body = [] {
-    std::string bytes(kBodySize, '\0');
+    std::string bytes(kLargeBody, '\0');
     uint32_t state = 12345;
     for (char& c : bytes) {
       state = state * 1103515245u + 12345u;
@@ -41,8 +44,8 @@ const std::string& Body() {
   return body;
 }
 
-// Serves the body to every connection, one at a time: the request is read up to its blank line,
-// then the header and the body go out in large sends.
+// Serves, one connection at a time, the first `n` bytes of the body for a request of "/n": the
+// request is read up to its blank line, then the header and the body go out in large sends.
 class BodyServer {
  public:
   BodyServer() {
@@ -58,13 +61,13 @@ class BodyServer {
   BodyServer(const BodyServer&) = delete;
   BodyServer& operator=(const BodyServer&) = delete;
 
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/big.bin"; }
+  std::string Url(size_t bytes) const {
+    return "http://127.0.0.1:" + std::to_string(m_port) + "/" + std::to_string(bytes);
+  }
   bool IsListening() const { return m_port != 0; }
 
  private:
   void Serve() {
-    const std::string header =
-        "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(kBodySize) + "\r\n\r\n";
     while (!m_stop) {
       pollfd watch{m_listener, POLLIN, 0};
       if (poll(&watch, 1, 50) <= 0) continue;
@@ -77,8 +80,14 @@ class BodyServer {
         if (got <= 0) break;
         request.append(chunk, static_cast<size_t>(got));
       }
-      if (SendAll(client, header.data(), header.size()))
-        SendAll(client, Body().data(), Body().size());
+      const size_t slash = request.find('/');
+      const size_t bytes =
+          std::min(kLargeBody, static_cast<size_t>(std::strtoull(
+                                   slash == std::string::npos ? "0" : &request[slash + 1],
+                                   nullptr, 10)));
+      const std::string header =
+          "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(bytes) + "\r\n\r\n";
+      if (SendAll(client, header.data(), header.size())) SendAll(client, Body().data(), bytes);
       close(client);
     }
   }
@@ -98,94 +107,81 @@ class BodyServer {
   std::atomic<bool> m_stop{false};
 };
 
-double ThreadCpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+struct Sample {
+  double seconds = 0;
+  double cpuSeconds = 0;
+};
+
+std::optional<Sample> FetchOurs(const std::string& url, const std::string& local) {
+  const auto start = std::chrono::steady_clock::now();
+  const double cpuStart = ThreadCpuSeconds();
+  CDownloadFile fetcher;
+  const BOOL fetched = fetcher.Download(url.c_str(), local.c_str(), FALSE);
+  Sample sample;
+  sample.cpuSeconds = ThreadCpuSeconds() - cpuStart;
+  sample.seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  unlink(local.c_str());
+  if (!fetched) return std::nullopt;
+  return sample;
 }
 
-double ChildrenCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_CHILDREN, &usage);
-  auto seconds = [](const timeval& t) {
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-  };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+std::optional<Sample> FetchCurl(const BodyServer& server, size_t bytes, const std::string& local) {
+  std::optional<ToolRun> job =
+      RunTool({"curl", "-s", "-o", local, "-w", "%{time_total}", server.Url(bytes)});
+  unlink(local.c_str());
+  std::optional<ToolRun> start = RunTool({"curl", "--version"});
+  if (!job || !start) return std::nullopt;
+  return Sample{std::strtod(job->output.c_str(), nullptr),
+                std::max(0.0, job->cpuSeconds - start->cpuSeconds)};
 }
 
-bool HaveCurl() {
-  const char* path = std::getenv("PATH");
-  std::string list = path ? path : "";
-  size_t start = 0;
-  while (start <= list.size()) {
-    size_t end = list.find(':', start);
-    std::string folder =
-        list.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (!folder.empty() && access((folder + "/curl").c_str(), X_OK) == 0) return true;
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return false;
-}
-
-void BM_Fetch200MBAgainstCurl(benchmark::State& state) {
+void FetchAgainstCurl(benchmark::State& state, size_t bytes) {
   Body();
   BodyServer server;
-  if (!server.IsListening()) {
-    state.SkipWithError("no loopback listener");
-    return;
-  }
+  if (!server.IsListening()) return state.SkipWithError("no loopback listener");
   char folder[260];
   GetTempPathA(sizeof folder, folder);
   const std::string local = std::string(folder) + "fetch-bench.bin";
-  const std::string url = server.Url();
-  const bool curl = HaveCurl();
-  double fetchSeconds = 0, fetchCpu = 0, curlSeconds = 0, curlCpu = 0;
+  const std::string url = server.Url(bytes);
+  const bool curl = HaveTool("curl");
+  std::vector<double> ours, oursCpu, theirs, theirsCpu;
   for (auto _ : state) {
-    CDownloadFile fetcher;
-    fetcher.SetProxy("", 0);
-    auto start = std::chrono::steady_clock::now();
-    double cpuStart = ThreadCpuSeconds();
-    BOOL fetched = fetcher.Download(url.c_str(), local.c_str(), FALSE);
-    double cpu = ThreadCpuSeconds() - cpuStart;
-    std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    unlink(local.c_str());
-    if (!fetched) {
-      state.SkipWithError("the fetch failed");
-      return;
-    }
-    state.SetIterationTime(elapsed.count());
-    fetchSeconds += elapsed.count();
-    fetchCpu += cpu;
-
+    std::optional<Sample> mine = FetchOurs(url, local);
+    if (!mine) return state.SkipWithError("the fetch failed");
+    state.SetIterationTime(mine->seconds);
+    ours.push_back(mine->seconds);
+    oursCpu.push_back(mine->cpuSeconds);
     if (!curl) continue;
-    double childStart = ChildrenCpuSeconds();
-    auto curlStart = std::chrono::steady_clock::now();
-    auto child = plat::Process::Start({"curl", "-s", "-o", local, url});
-    bool ok = child && child->Wait(INFINITE) && child->ExitCode() == 0u;
-    std::chrono::duration<double> curlElapsed = std::chrono::steady_clock::now() - curlStart;
-    unlink(local.c_str());
-    if (!ok) {
-      state.SkipWithError("curl failed");
-      return;
-    }
-    curlSeconds += curlElapsed.count();
-    curlCpu += ChildrenCpuSeconds() - childStart;
+    std::optional<Sample> other = FetchCurl(server, bytes, local);
+    if (!other) return state.SkipWithError("curl failed");
+    theirs.push_back(other->seconds);
+    theirsCpu.push_back(other->cpuSeconds);
   }
-  const double fetches = static_cast<double>(state.iterations());
-  const double megabytes = static_cast<double>(kBodySize) / kMegabyte * fetches;
-  state.SetBytesProcessed(static_cast<int64_t>(kBodySize) * state.iterations());
-  state.counters["fetch_MBps"] = megabytes / fetchSeconds;
-  state.counters["fetch_cpu_ms"] = fetchCpu * 1000 / fetches;
-  // The same fetches without the fixed pause before the first receive.
-  const double pauseSeconds = CDownloadFile::kResponsePauseMs / 1000.0;
-  state.counters["fetch_MBps_after_pause"] = megabytes / (fetchSeconds - pauseSeconds * fetches);
-  if (curl && curlSeconds > 0) {
-    state.counters["curl_MBps"] = megabytes / curlSeconds;
-    state.counters["curl_cpu_ms"] = curlCpu * 1000 / fetches;
-    state.counters["ratio_vs_curl"] = curlSeconds / fetchSeconds;
-  }
+  const double megabytes = static_cast<double>(bytes) / kMegabyte;
+  const double pause = CDownloadFile::kResponsePauseMs / 1000.0;
+  const double mine = Median(ours), mineCpu = Median(oursCpu);
+  state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
+  state.counters["ours_ms"] = mine * 1000;
+  state.counters["ours_after_pause_ms"] = (mine - pause) * 1000;
+  state.counters["ours_cpu_ms"] = mineCpu * 1000;
+  state.counters["ours_MBps_after_pause"] = megabytes / (mine - pause);
+  if (!curl) return;
+  const double other = Median(theirs), otherCpu = Median(theirsCpu);
+  state.counters["curl_net_ms"] = other * 1000;
+  state.counters["curl_net_cpu_ms"] = otherCpu * 1000;
+  state.counters["curl_net_MBps"] = megabytes / other;
+  // Time: ours against curl's with the fixed pause added, and ours less the pause against curl's
+  // (the pause runs on the layer's millisecond clock and may end up to 1 ms early, which shows
+  // in a small fetch); CPU: ours against curl's.
+  state.counters["time_ratio_vs_curl_plus_pause"] = mine / (other + pause);
+  state.counters["time_ratio_after_pause"] = (mine - pause) / other;
+  if (otherCpu > 0) state.counters["cpu_ratio"] = mineCpu / otherCpu;
 }
-BENCHMARK(BM_Fetch200MBAgainstCurl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_Fetch200MiBAgainstCurl(benchmark::State& state) { FetchAgainstCurl(state, kLargeBody); }
+void BM_Fetch10KiBAgainstCurl(benchmark::State& state) { FetchAgainstCurl(state, kSmallBody); }
+BENCHMARK(BM_Fetch200MiBAgainstCurl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_Fetch10KiBAgainstCurl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 }  // namespace

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "BenchClip.h"
+#include "ToolRun.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/ObjBase.h"
 #include "platform/display/PresenterTable.h"
 #include "platform/media/FilterGraph.h"
-#include "platform/os/Process.h"
 #include "platform/ui/MessageApi.h"
 #include "support/TestSandbox.h"
 
@@ -147,14 +147,17 @@ void BM_PlaybackCpuAgainstGstLaunch(benchmark::State& state) {
     PumpPending();
     ours += CpuSeconds(RUSAGE_SELF) - cpuStart;
 
-    const double childStart = CpuSeconds(RUSAGE_CHILDREN);
-    auto child = plat::Process::Start({"gst-launch-1.0", "-q", "playbin", "uri=file://" + Clip720p(),
-                                       "video-sink=videoconvert ! video/x-raw,format=BGRx ! fakesink sync=true"});
-    if (!child || !child->Wait(INFINITE) || child->ExitCode() != 0u) {
+    // The tool's start (GStreamer's set-up included) is left out as ours is: a pipeline of one
+    // buffer measures it.
+    std::optional<NetToolTime> tool = RunNetOfStart(
+        {"gst-launch-1.0", "-q", "playbin", "uri=file://" + Clip720p(),
+         "video-sink=videoconvert ! video/x-raw,format=BGRx ! fakesink sync=true"},
+        {"gst-launch-1.0", "-q", "fakesrc", "num-buffers=1", "!", "fakesink"});
+    if (!tool) {
       state.SkipWithError("gst-launch-1.0 did not play the clip");
       return;
     }
-    theirs += CpuSeconds(RUSAGE_CHILDREN) - childStart;
+    theirs += tool->cpuSeconds;
   }
   const double runs = static_cast<double>(state.iterations());
   state.counters["ours_cpu_ms"] = ours * 1000 / runs;

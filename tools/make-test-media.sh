@@ -23,6 +23,8 @@
 #   h264.mp4, hevc.mkv, vp8.webm, vp9.webm
 #                    2 s of 160x120 video at 10 frames a second in each codec, no audio
 #   h264.ts          the same H.264 in a transport stream, whose demuxer tells no length
+#   hostile/         copies of tone.ogg and video-only.ogv whose stream headers claim what no
+#                    medium has (see make-hostile-ogg.py beside this tool)
 # Needs gst-launch-1.0 with the base plug-ins (rawvideoparse, mpeg2enc, mpegtsmux and x265enc
 # from the bad ones, twolame, lame and xingmux from the good ones, x264enc from the ugly ones)
 # and python3.
@@ -150,3 +152,5 @@ for codec in "h264.mp4:x264enc:h264parse ! mp4mux" "hevc.mkv:x265enc speed-prese
   gst-launch-1.0 -q videotestsrc num-buffers=20 ! video/x-raw,width=$width,height=$height,framerate=$fps/1 \
     ! $encoder ! $muxer ! filesink location="$out/$name"
 done
+
+python3 "$(dirname "$0")/make-hostile-ogg.py" "$out/tone.ogg" "$out/video-only.ogv" "$out/hostile"

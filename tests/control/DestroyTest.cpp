@@ -151,18 +151,55 @@ TEST_F(DestroyTest, AControlWhoseWorkerIsInsideTheOpenEndsTheWorkerWithinItsBoun
   ExpectANewControlPlays();
 }
 
+// The graph answers the worker just as the host destroys the control, so the worker still has
+// its open's last steps to hand over (the render's result, the open's end). They are handled
+// then, their events included, with no dialog for an error, and the worker is not waited out.
+TEST_F(DestroyTest, AWorkerThatOnlyHasItsLastStepsLeftIsAnsweredNotWaitedOut) {
+  const struct Case {
+    HRESULT render;
+    const char* lastEvent;  // what the worker's last steps make the control fire
+  } cases[] = {{static_cast<HRESULT>(0x80040216), "Errors(-2147220970,File or Object not found,)"},
+               {S_OK, "Play()"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.render == S_OK ? "the open completes" : "the open fails");
+    Create();
+    ClearLogs();
+    HoldEvent hold;
+    plat::GraphAnswer answer;
+    answer.hr = c.render;
+    answer.hold = hold.handle;
+    m_script->Queue(plat::GraphCall::RenderFile, answer);
+    ASSERT_EQ(Ctrl().Open("C:\\MEDIA\\CLIP.MPG"), 1);
+    ASSERT_TRUE(PumpUntil([&] { return !CallsOf(plat::GraphCall::RenderFile).empty(); }, 5000));
+    Events();
+    const HWND control = Window();
+    SetEvent(hold.handle);
+    const DWORD start = GetTickCount();
+    Destroy();
+    EXPECT_LT(GetTickCount() - start, 200u) << "the worker was waited out";
+    EXPECT_THAT(Events(), Contains(c.lastEvent));
+    ExpectGone(control);
+  }
+}
+
 TEST_F(DestroyTest, TheHostDestroyingTheControlFromInsideItsErrorDialogEndsTheDialog) {
   Create();
   m_script->Queue(plat::GraphCall::RenderFile, static_cast<HRESULT>(0x80070002));
   const HWND control = Window();
   HWND dialog = nullptr;
+  DWORD destroyMs = 0;
   const auto script = WhenReady([&] { return ErrorDialogUp(); },
                                 [&] {
                                   dialog = Ctrl().GetErrorDialog().GetSafeHwnd();
+                                  const DWORD start = GetTickCount();
                                   Destroy();
+                                  destroyMs = GetTickCount() - start;
                                 });
   ASSERT_EQ(Ctrl().Open("C:\\MEDIA\\MISSING.MPG"), 1);
   ASSERT_TRUE(PumpUntil([&] { return script->Finished(); }, 10000));
+  // The dialog runs inside the worker's report of the error, so the worker cannot end before
+  // the destruction does: it is ended at once instead of being waited for.
+  EXPECT_LT(destroyMs, 200u);
   EXPECT_NE(dialog, nullptr);
   EXPECT_FALSE(::IsWindow(dialog));
   ExpectGone(control, {script->GetSafeHwnd()});

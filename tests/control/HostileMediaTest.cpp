@@ -10,6 +10,7 @@
 #include "control/RealMediaFixture.h"
 #include "media/TestHttpServer.h"
 #include "media/TestMedia.h"
+#include "net/ScriptedHttpServer.h"
 #include "platform/media/MediaErrors.h"
 #include "player/PlayerTypes.h"
 
@@ -174,6 +175,30 @@ TEST_F(HostileMediaTest, AStreamThatDropsWhilePlayingEndsClearlyAndTheControlPla
     EXPECT_EQ(errors, c.errors) << ::testing::PrintToString(m_seen);
     EXPECT_EQ(CallLong("Close"), 0);
     ExpectAGoodClipPlays();
+    EXPECT_EQ(CallLong("Close"), 0);
+  }
+}
+
+// What the media source sends for a locator that holds line breaks: its request target goes
+// encoded, so the locator cannot add header lines of its own, whichever scheme form it takes.
+TEST_F(HostileMediaTest, ALocatorWithLineBreaksAddsNoLinesToTheMediaSourcesRequest) {
+  jovtest::ScriptedHttpServer server;
+  ASSERT_TRUE(server.IsListening());
+  server.SetScript({jovtest::ServerStep::Send(jovtest::HttpHeader("HTTP/1.0 404 Not Found"))});
+  for (const char* path : {"/nsc/a\r\nX-Injected: yes\r\nHost: evil\r\n/clip.ogv",
+                           "/b.asf?id=1\r\nX-Injected: yes\r\n"}) {
+    SCOPED_TRACE(path);
+    ForgetEvents();
+    const size_t before = server.Requests().size();
+    EXPECT_EQ(CallLong("Open", {CComVariant(server.Url(path).c_str())}), 1);
+    EXPECT_TRUE(WaitForEventStarting("Errors(")) << "the server's 404 is the open's answer";
+    const std::vector<std::string> requests = server.Requests();
+    ASSERT_GT(requests.size(), before);
+    for (size_t i = before; i < requests.size(); ++i) {
+      EXPECT_EQ(requests[i].find("\r\nX-Injected"), std::string::npos) << requests[i];
+      EXPECT_EQ(requests[i].find("\r\nHost: evil"), std::string::npos) << requests[i];
+      EXPECT_NE(requests[i].find("%0D%0AX-Injected:%20yes"), std::string::npos) << requests[i];
+    }
     EXPECT_EQ(CallLong("Close"), 0);
   }
 }

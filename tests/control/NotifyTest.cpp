@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "control/ControlFixture.h"
+#include "platform/core/Clock.h"
 #include "player/PlayerTypes.h"
 
 namespace {
@@ -105,6 +106,44 @@ TEST_F(ControlTest, EachTickReportsTheTimeAndTheEndFinishesOrRepeats) {
   Tick(1);
   EXPECT_THAT(Events(), Contains("Finished()"));
   EXPECT_EQ(Ctrl().GetPlayer()->GetState(), PLAYER_STOPPED);
+}
+
+// The graph's report of the end runs the tick's end-of-media step at once: what the next tick
+// would have fired comes now, in the same order, without the clock moving, and the tick that
+// follows does not end the clip a second time.
+TEST_F(ControlTest, TheGraphsEndOfAClipFinishesOrRepeatsWithoutWaitingForTheTick) {
+  const struct Case {
+    bool repeat;
+    std::vector<std::string> events;
+    int state;
+    const char* again;  // what the next tick must not fire
+  } cases[] = {
+      {false, {"Stop()", "StatusChange(CLIP.MPG is Stopped)", "Finished()", "StatusChange(CLIP.MPG is Finished)"},
+       PLAYER_STOPPED, "Finished()"},
+      {true, {"SetPos(0)", "StatusChange(CLIP.MPG is Seeking)", "RepeatCount(1)",
+              "StatusChange(CLIP.MPG is Playing  00:00:00/00:00:30)"},
+       PLAYER_PLAYING, "RepeatCount(2)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.repeat ? "repeat" : "no repeat");
+    Create();
+    OpenClip("C:\\MEDIA\\CLIP.MPG", 30);
+    Put("Repeat", CComVariant(c.repeat));
+    Events();
+    ClearLogs();
+    const DWORD before = GetTickCount();
+    ASSERT_TRUE(m_script->RaiseEvent({EC_COMPLETE, 0, 0}));
+    Pump();
+    EXPECT_EQ(GetTickCount(), before) << "the end waited for the clock";
+    EXPECT_EQ(Events(), c.events);
+    EXPECT_EQ(Ctrl().GetPlayer()->GetState(), c.state);
+    if (c.repeat) {
+      EXPECT_THAT(CallsOf(GraphCall::put_CurrentPosition), ElementsAre("put_CurrentPosition(0)"));
+    }
+    Tick(1);
+    EXPECT_THAT(Events(), ::testing::Not(Contains(c.again)));
+    Destroy();
+  }
 }
 
 TEST_F(ControlTest, NotificationsAfterCloseReportNoStatus) {

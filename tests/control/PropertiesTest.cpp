@@ -8,6 +8,7 @@
 #include "platform/com/Persistence.h"
 #include "platform/com/MemoryPropertyBag.h"
 #include "player/PlayerTypes.h"
+#include "player/RefTime.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ TEST(WholeSecondsTest, TruncatesTowardZeroAndHoldsWithinRange) {
       {1e300, Limits::max()}, {-1e300, Limits::min()}, {HUGE_VAL, Limits::max()}, {-HUGE_VAL, Limits::min()},
       {std::nan(""), 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(WholeSeconds(c.seconds), c.whole) << c.seconds;
+  for (const Case& c : cases) EXPECT_EQ(plat::WholeSeconds(c.seconds), c.whole) << c.seconds;
 }
 
 TEST_F(ControlTest, TheSelectionIsHandedToThePlayerAndTheBar) {

@@ -115,9 +115,10 @@ TEST_F(ProtocolTest, BadRequestsAreAnsweredWithWhatWasWrong) {
       Request(10, {"host", "mouse", "wiggle", 1, 1}),
       Request(11, {"host", "key", 0}),
       Request(12, {"host", "press", "No such window", "OK"}),
+      Request(13, {"host", "menu", "File"}),
   });
   EXPECT_EQ(outcome.status, 0);
-  ASSERT_EQ(outcome.lines.size(), 14u);
+  ASSERT_EQ(outcome.lines.size(), 15u);
   const struct {
     json id;
     const char* contains;
@@ -126,7 +127,9 @@ TEST_F(ProtocolTest, BadRequestsAreAnsweredWithWhatWasWrong) {
       {4, "unknown property Colour"}, {5, "wrong arguments"},        {6, "unknown command host fly"},
       {7, "wrong arguments"},         {8, "wrong arguments"},        {nullptr, "not a JSON object"},
       {"x", "\"command\""},           {9, "\"command\""},            {10, "wrong arguments"},
-      {11, "wrong arguments"},        {12, "No such window"},
+      {11, "wrong arguments: [\"host\", \"key\", VK] with VK 1 to 254"},
+      {12, "No such window"},
+      {13, "wrong arguments: [\"host\", \"menu\"] or [\"host\", \"menu\", ID]"},
   };
   for (size_t i = 0; i < outcome.lines.size(); ++i) {
     const json& line = outcome.lines[i];

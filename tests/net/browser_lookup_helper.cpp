@@ -4,9 +4,16 @@
 //   find FILE [DIR]   FindExecutableA's code and program, one per line
 //   browser           CDownloadFile::GetDefaultBrowser
 //   discover          CDownloadFile::DiscoverProxy's result, host and port, one per line
+//   switch LIST ID    proxy discovery's browser, then again once the mimeapps.list at LIST names
+//                     ID for text/html instead (or "unchanged" after 10 s), one per line
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <string>
+#include <thread>
+
+#include "net/BrowserChoiceCache.h"
 
 #include "net/CDownloadFile.h"
 #include "platform/os/FindExecutable.h"
@@ -31,6 +38,23 @@ int main(int argc, char** argv) {
     std::printf("%d\n%s\n%s", result ? 1 : 0, host.str().c_str(), port.str().c_str());
     return 0;
   }
-  std::fputs("usage: browser_lookup_helper find FILE [DIR] | browser | discover\n", stderr);
+  if (command == "switch" && argc == 4) {
+    const CString first = BrowserChoiceCache::Instance().DefaultBrowser();
+    std::printf("%s\n", first.str().c_str());
+    std::ofstream(argv[2], std::ios::trunc) << "[Default Applications]\ntext/html=" << argv[3] << "\n";
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end) {
+      const CString now = BrowserChoiceCache::Instance().DefaultBrowser();
+      if (now != first) {
+        std::fputs(now.str().c_str(), stdout);
+        return 0;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::fputs("unchanged", stdout);
+    return 0;
+  }
+  std::fputs("usage: browser_lookup_helper find FILE [DIR] | browser | discover | switch LIST ID\n",
+             stderr);
   return 2;
 }

@@ -76,11 +76,11 @@ TEST_F(DownloadTest, RequestNamesItsHostDirectOrInProxyForm) {
     std::string request;
   } cases[] = {
       {nullptr, m_server.Url("/a/b.jpg?q"),
-       "GET /a/b.jpg HTTP/1.0\r\nHost: " + authority + "\r\n\r\n"},
+       "GET /a/b.jpg?q HTTP/1.0\r\nHost: " + authority + "\r\n\r\n"},
       // The port stays in the proxy's absolute URI, or the proxy would ask port 80; the query
-      // goes in neither form.
-      {"127.0.0.1", "http://h:81/a/b.jpg?q",
-       "GET http://h:81/a/b.jpg HTTP/1.0\r\nHost: h:81\r\n\r\n"},
+      // goes in both forms, its slashes as given.
+      {"127.0.0.1", "http://h:81/a/b.jpg?q=/x/y&z",
+       "GET http://h:81/a/b.jpg?q=/x/y&z HTTP/1.0\r\nHost: h:81\r\n\r\n"},
       // The default port is not named. A proxy given by name is resolved.
       {"localhost", "HTTP://Host.Example/Dir/File.JPG",
        "GET http://Host.Example/Dir/File.JPG HTTP/1.0\r\nHost: Host.Example\r\n\r\n"},
@@ -98,6 +98,49 @@ TEST_F(DownloadTest, RequestNamesItsHostDirectOrInProxyForm) {
     EXPECT_EQ(c.request, requests.back());
     EXPECT_EQ("ok", jovtest::ReadWholeFile(Local()));
   }
+}
+
+// A locator cannot add lines to the request: what the request line cannot carry goes
+// percent-encoded, direct and through a proxy alike, and the fragment stays behind.
+TEST_F(DownloadTest, RequestTargetIsEncodedSoNoLocatorAddsHeaderLines) {
+  const std::string host = "Host: 127.0.0.1:" + std::to_string(m_server.Port()) + "\r\n\r\n";
+  struct Case {
+    bool viaProxy;
+    std::string url;
+    std::string request;
+  } cases[] = {
+      {false, m_server.Url("/nsc/a\r\nX-Injected: yes\r\nHost: evil\r\n/station.nsc"),
+       "GET /nsc/a%0D%0AX-Injected:%20yes%0D%0AHost:%20evil%0D%0A/station.nsc HTTP/1.0\r\n" + host},
+      {true, "http://h:81/logo\r\nX-Injected: yes\r\n.jpg?a=b\nc",
+       "GET http://h:81/logo%0D%0AX-Injected:%20yes%0D%0A.jpg?a=b%0Ac HTTP/1.0\r\nHost: h:81\r\n\r\n"},
+      {false, m_server.Url("/a b\t\x7f\x01/\xc3\xa9.jpg?x=1 2&y=%41#frag\r\nX: y"),
+       "GET /a%20b%09%7F%01/%C3%A9.jpg?x=1%202&y=%41 HTTP/1.0\r\n" + host},
+  };
+  m_server.SetScript({ServerStep::Send(LengthHeader(2) + "ok")});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    CDownloadFile fetcher;
+    fetcher.SetProxy(c.viaProxy ? "127.0.0.1" : "", c.viaProxy ? m_server.Port() : 0);
+    const size_t before = m_server.Requests().size();
+    ASSERT_TRUE(fetcher.Download(c.url.c_str(), m_local, FALSE));
+    const std::vector<std::string> requests = m_server.Requests();
+    ASSERT_EQ(before + 1, requests.size());
+    EXPECT_EQ(c.request, requests.back());
+  }
+}
+
+// The host goes into the Host header and the proxy's request as it is, so one that would add a
+// line there is never asked for, not even through a proxy that would resolve it.
+TEST_F(DownloadTest, HostThatWouldSplitTheRequestIsNeverSent) {
+  m_server.SetScript({ServerStep::Send(LengthHeader(2) + "ok")});
+  for (const char* url : {"http://h\r\nX-Injected: yes\r\n/x.jpg", "http://h x:81/x.jpg",
+                          "http://h\x7f/x.jpg"}) {
+    SCOPED_TRACE(url);
+    CDownloadFile fetcher;
+    fetcher.SetProxy("127.0.0.1", m_server.Port());
+    EXPECT_FALSE(fetcher.Download(url, m_local, FALSE));
+  }
+  EXPECT_EQ(0, m_server.Connections());
 }
 
 TEST_F(DownloadTest, ProxyPortCountsByItsLow16BitsAndZeroMeansDirect) {
@@ -131,6 +174,7 @@ TEST_F(DownloadTest, UpperCasedLocatorIsFetchedInItsOriginalCase) {
 // at most one block more.
 TEST_F(DownloadTest, BodyFollowsContentLengthOrTakesOneMoreBlockWithoutIt) {
   const std::string big = Pattern(300000);
+  const std::string huge = Pattern(3500000);
   struct Case {
     const char* name;
     std::vector<ServerStep> script;
@@ -147,6 +191,10 @@ TEST_F(DownloadTest, BodyFollowsContentLengthOrTakesOneMoreBlockWithoutIt) {
        {ServerStep::Send(LengthHeader(big.size()) + big)},
        TRUE,
        big},
+      {"a length beyond several of the kernel's transfers, more bytes after it",
+       {ServerStep::Send(LengthHeader(huge.size() - 1000) + huge)},
+       TRUE,
+       huge.substr(0, huge.size() - 1000)},
       {"bytes past the length in the header's receive are not written",
        {ServerStep::Send(LengthHeader(5) + "hello world")},
        TRUE,

@@ -199,6 +199,20 @@ TEST_F(ProxyDiscoveryTest, MozillaFamilyReadsPrefsBelowTheUsersMozillaFolder) {
   }
 }
 
+// Discovery keeps the browser it found for the process, and finds the new one when the user
+// names another: a cache that never looked again would keep the first.
+TEST_F(ProxyDiscoveryTest, AChangedDefaultBrowserIsFoundInTheSameProcess) {
+  InstallProgram("first");
+  InstallProgram("second");
+  SetHtmlHandler("second %u", "second.desktop");
+  SetHtmlHandler("first %u", "first.desktop");
+  const std::vector<std::string> lines =
+      Lookup({"switch", m_configHome + "/mimeapps.list", "second.desktop"});
+  ASSERT_EQ(2u, lines.size());
+  EXPECT_EQ(m_bin + "/first", lines[0]);
+  EXPECT_EQ(m_bin + "/second", lines[1]);
+}
+
 TEST_F(ProxyDiscoveryTest, NoHandlerMeansNoBrowserAndNoProxy) {
   SetDefaultHtmlHandler("");
   EXPECT_TRUE(DefaultBrowser().empty());
@@ -274,7 +288,7 @@ TEST_F(ProxyDiscoveryTest, FetcherGoesThroughTheDiscoveredProxy) {
   CDownloadFile fetcher;
   EXPECT_TRUE(fetcher.Download("http://h:81/a.jpg?q", local.c_str(), FALSE));
   ASSERT_EQ(1u, proxy.Requests().size());
-  EXPECT_EQ("GET http://h:81/a.jpg HTTP/1.0\r\nHost: h:81\r\n\r\n", proxy.Requests()[0]);
+  EXPECT_EQ("GET http://h:81/a.jpg?q HTTP/1.0\r\nHost: h:81\r\n\r\n", proxy.Requests()[0]);
   EXPECT_EQ("ok", jovtest::ReadWholeFile(local));
 }
 

@@ -118,8 +118,8 @@ TEST_F(TinyproxyTest, FetchGoesThroughTheProxy) {
   ASSERT_TRUE(FetchThroughProxy("http://h/a/b.jpg?q"));
   EXPECT_TRUE(jovtest::ReadWholeFile(m_local.str()) == body);
   ASSERT_EQ(1u, m_origin.Requests().size());
-  // The proxy adds its own headers and the default port; the query never left the fetcher.
-  EXPECT_EQ(0u, m_origin.Requests()[0].find("GET http://h:80/a/b.jpg HTTP/1.0\r\n"))
+  // The proxy adds its own headers and the default port; the query goes on with the path.
+  EXPECT_EQ(0u, m_origin.Requests()[0].find("GET http://h:80/a/b.jpg?q HTTP/1.0\r\n"))
       << m_origin.Requests()[0];
 }
 

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <future>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -16,6 +22,10 @@
 
 namespace jovtest {
 namespace {
+
+void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
 
 time_t UtcTime(int year, int month, int day, int hour, int minute, int second) {
   tm t{};
@@ -59,6 +69,13 @@ TEST(TraceLine, PasswordsInLocatorsAreMasked) {
       {"http://user@host/no-password", "http://user@host/no-password"},
       {"http://host/path?mail=a:b@c", "http://host/path?mail=a:b@c"},
       {"ftp://u:p:q@h", "ftp://u:***@h"},
+      // Whatever the password holds and whatever the scheme.
+      {"rtsp://u:pa/ss@h/x", "rtsp://u:***@h/x"},
+      {"IJL://U:A:B/D?E#F@H:8080/LIVE then https://x:y/z@w", "IJL://U:***@H:8080/LIVE then https://x:***@w"},
+      {"MMS://VIEWER:S3CRET/PW@127.0.0.1:1755/A.ASF", "MMS://VIEWER:***@127.0.0.1:1755/A.ASF"},
+      {"http://user@host:8080/a", "http://user@host:8080/a"},
+      {"http://host:8080/a", "http://host:8080/a"},
+      {"http://me@mail.example:pw@host/", "http://me@mail.example:***@host/"},
       {"no locator : here @", "no locator : here @"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.shown, MaskUrlPasswords(c.text)) << c.text;
@@ -144,6 +161,46 @@ TEST_F(WriteTraceTest, LogThatCannotBeOpenedDropsTheLineQuietly) {
   std::vector<std::string> lines = SplitLogLines(ReadWholeFile(LogPath()));
   ASSERT_EQ(1u, lines.size());
   EXPECT_EQ("kept", lines[0].substr(29));
+}
+
+// The log may hold locators: one made here is the user's alone, whatever the umask allows.
+TEST_F(WriteTraceTest, NewLogIsReadableByItsOwnerOnly) {
+  const mode_t previous = umask(0);
+  WriteTrace("first");
+  umask(previous);
+  struct stat info {};
+  ASSERT_EQ(0, stat(LogPath().c_str(), &info));
+  EXPECT_EQ(0600u, info.st_mode & 07777);
+}
+
+// Only a regular file takes lines: a link at the log's name is not followed, whether its target
+// exists or not, and a FIFO there neither blocks the writer nor gets a line.
+TEST_F(WriteTraceTest, WhatIsNotARegularFileAtTheLogsNameGetsNoLine) {
+  const std::string target = m_dir + "/elsewhere.txt";
+  auto linkToTarget = [&] { return symlink(target.c_str(), LogPath().c_str()) == 0; };
+  struct Case {
+    const char* what;
+    std::function<bool()> make;
+    bool targetExists;
+  } cases[] = {
+      {"link to a file", [&] { WriteFile(target, "kept\n"); return linkToTarget(); }, true},
+      {"dangling link", [&] { unlink(target.c_str()); return linkToTarget(); }, false},
+      {"FIFO", [&] { return mkfifo(LogPath().c_str(), 0600) == 0; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    unlink(LogPath().c_str());
+    ASSERT_TRUE(c.make());
+    // A writer stuck on the FIFO fails the test at once instead of hanging it.
+    auto writer = std::async(std::launch::async, [] { WriteTrace("Opening : HTTP://HOST/A.WMV"); });
+    ASSERT_EQ(std::future_status::ready, writer.wait_for(std::chrono::seconds(10)));
+    struct stat info {};
+    ASSERT_EQ(0, lstat(LogPath().c_str(), &info));
+    EXPECT_FALSE(S_ISREG(info.st_mode));
+    if (c.targetExists) EXPECT_EQ("kept\n", ReadWholeFile(target));
+    else EXPECT_FALSE(FileExists(target));
+  }
+  unlink(LogPath().c_str());
 }
 
 // Runs a program in `dir` and waits for it; returns its exit status.

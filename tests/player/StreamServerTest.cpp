@@ -61,6 +61,16 @@ TEST_F(StreamServerTest, AStreamingLocatorTracesItsServerPortAndPath) {
                                        "Real IP , FileExists 1"}},
       {"mms://srv/c.wmv?port=x&servermgr=&y=1", {"MMS://SRV/C.WMV?PORT=X&SERVERMGR=&Y=1",
                                              "MMS Server , Port 0, Path /C.WMV", "Real IP , FileExists 1"}},
+      // A password never reaches the log, whatever it holds.
+      {"http://viewer:s3cretpw@127.0.0.1:8080/a.asf",
+       {"HTTP://VIEWER:***@127.0.0.1:8080/A.ASF", "MMS Server VIEWER:***@127.0.0.1:8080, Port 8001, Path /A.ASF",
+        "Real IP , FileExists 1"}},
+      {"mms://viewer:pa/ss@srv/b.wmv?port=1755",
+       {"MMS://VIEWER:***@SRV/B.WMV?PORT=1755", "MMS Server VIEWER:***@SRV, Port 1755, Path /B.WMV",
+        "Real IP , FileExists 1"}},
+      {"mms://srv/c.wma?servermgr=admin:p@ss@mgr",
+       {"MMS://SRV/C.WMA?SERVERMGR=ADMIN:P@SS@MGR", "MMS Server ADMIN:***@MGR, Port 8001, Path /C.WMA",
+        "Real IP , FileExists 1"}},
       {"http://host/page.html", {"HTTP://HOST/PAGE.HTML"}},
       {"C:\\Media\\clip.asf", {"C:\\MEDIA\\CLIP.ASF"}},
   };

@@ -1,8 +1,12 @@
 // Play, pause and stop through the player states, seeking against the selection and the
 // duration, repeat and the end of the medium, and the volume's logarithm.
+#include <cmath>
+#include <limits>
+
 #include "player/PlayerFixture.h"
 
 #include "platform/com/HResult.h"
+#include "player/RefTime.h"
 
 namespace {
 
@@ -165,6 +169,62 @@ TEST_F(TransportTest, SeeksAreCheckedAgainstTheDurationAndTheSelection) {
   m_script->Queue(GraphCall::put_CurrentPosition, E_FAIL);
   EXPECT_FALSE(m_player->SetPosition(3));
   EXPECT_THAT(m_parent.notes, IsEmpty());
+}
+
+// A script may hand any double; none reaches the graph or the parent's note through a cast
+// that does not fit (the sanitizer build traps those), and NaN is no position.
+TEST_F(TransportTest, PositionsBeyondTheUnitCountAreHeldWithinItsRange) {
+  GraphAnswer image;
+  image.image.assign(40 + 4 * 2 * 2, 0x5A);
+  m_script->SetDefault(GraphCall::GetCurrentImage, image);
+  Open("C:\\A.MPG", 30);
+  const double nan = std::nan("");
+  const double farthestBack = plat::RefTimeToSeconds(std::numeric_limits<LONGLONG>::min());
+  const LONG leastNote = std::numeric_limits<LONG>::min();
+  struct Row {
+    double selEnd;
+    double to;
+    BOOL result;
+    double sought;  // the time handed to the graph when the seek passes the check
+  };
+  const Row rows[] = {
+      {-1, -1e18, TRUE, farthestBack},     {-1, -9.3e11, TRUE, farthestBack}, {-1, -HUGE_VAL, TRUE, farthestBack},
+      {-1, -9.2e11, TRUE, -9.2e11},        {-1, HUGE_VAL, FALSE, 0},          {-1, nan, FALSE, 0},
+      {20, -1e18, FALSE, 0},               {20, nan, FALSE, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message() << row.to << " with the selection ending at " << row.selEnd);
+    ClearLogs();
+    m_player->SetSelectionEnd(row.selEnd);
+    EXPECT_EQ(m_player->SetPosition(row.to), row.result);
+    std::vector<double> sought;
+    for (const plat::GraphCallRecord& call : m_script->Calls())
+      if (call.call == GraphCall::put_CurrentPosition) sought.push_back(call.time);
+    if (row.result) {
+      EXPECT_THAT(sought, ElementsAre(row.sought));
+      EXPECT_THAT(m_parent.notes, ElementsAre(N(PN_POSITION, row.sought < leastNote ? leastNote : LONG(row.sought))));
+    } else {
+      EXPECT_THAT(sought, IsEmpty());
+      EXPECT_THAT(m_parent.notes, ElementsAre(N(PN_ERROR, 0)));
+    }
+    // A grab at that time seeks the same way and back, or grabs nothing.
+    ClearLogs();
+    EXPECT_EQ(m_player->GrabFrameAt(row.to) != nullptr, row.result);
+  }
+}
+
+TEST(RefTimeTest, SecondsBecomeUnitsCutTowardZeroAndHeldWithinTheCount) {
+  using Limits = std::numeric_limits<LONGLONG>;
+  const struct Case {
+    double seconds;
+    LONGLONG units;
+  } cases[] = {
+      {1.23456789, 12345678},        {-1.23456789, -12345678},       {0.0, 0},
+      {9.2e11, 9200000000000000000}, {-9.2e11, -9200000000000000000}, {9.3e11, Limits::max()},
+      {-9.3e11, Limits::min()},      {-1e18, Limits::min()},          {HUGE_VAL, Limits::max()},
+      {-HUGE_VAL, Limits::min()},    {std::nan(""), 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(plat::SecondsToRefTime(c.seconds), c.units) << c.seconds;
 }
 
 TEST_F(TransportTest, PositionsOfALiveMediumAreNotSought) {

@@ -1,12 +1,15 @@
 // SendMessage across threads: it waits for the target thread, serves what is sent to the waiting
-// thread meanwhile, and ends with 0 when the sender is cancelled or the target goes away.
+// thread meanwhile, and ends with 0 when the sender is cancelled or the target goes away. A wait
+// for an object that serves sends meanwhile lets a thread that sends before it ends finish.
 #include <gmock/gmock.h>
 
 #include <atomic>
 
+#include "platform/core/Clock.h"
 #include "platform/core/Events.h"
 #include "platform/core/ManualClock.h"
 #include "platform/core/Threads.h"
+#include "platform/ui/CrossThread.h"
 #include "platform/ui/MessageApi.h"
 #include "platform/ui/WindowApi.h"
 #include "ui/UiTestSupport.h"
@@ -140,6 +143,59 @@ TEST_F(CrossThreadSendTest, SendsFromManyThreadsAllGetTheirAnswers) {
   senders.clear();
   EXPECT_EQ(wrong.load(), 0);
   EXPECT_EQ(Sequence(TakeLog(), {WM_USER}).size(), static_cast<size_t>(kSenders * kSends));
+}
+
+// The thread sends twice before it ends; a plain wait would never see it end.
+TEST_F(CrossThreadSendTest, AWaitServingSendsAnswersTheThreadItWaitsForAndNothingElse) {
+  WindowGuard target(MakeWindow(WindowRecipe("target").Style(WS_POPUP).Handle(
+      [](HWND, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
+        if (m == WM_USER) return static_cast<LRESULT>(w * 10);
+        return std::nullopt;
+      })));
+  PostMessageA(target, WM_USER + 2, 0, 0);
+  TestThread sender([&] {
+    return static_cast<DWORD>(SendMessageA(target, WM_USER, 1, 0) + SendMessageA(target, WM_USER, 2, 0));
+  });
+  EXPECT_EQ(plat::WaitServingSends(sender.Handle(), INFINITE), WAIT_OBJECT_0);
+  DWORD result = 0;
+  GetExitCodeThread(sender.Handle(), &result);
+  EXPECT_EQ(result, 30u);
+  EXPECT_THAT(Sequence(TakeLog(), {WM_USER, WM_USER + 2}), ElementsAre("target WM_USER", "target WM_USER"))
+      << "the post waits for the next retrieval";
+  PumpPending();
+  EXPECT_THAT(Sequence(TakeLog(), {WM_USER + 2}), ElementsAre("target WM_USER+2"));
+}
+
+TEST_F(CrossThreadSendTest, AWaitServingSendsEndsAsAPlainWaitDoes) {
+  plat::ScopedManualClock clock;
+  HANDLE event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  EXPECT_EQ(plat::WaitServingSends(event, 5000), WAIT_TIMEOUT);
+  SetEvent(event);
+  EXPECT_EQ(plat::WaitServingSends(event, 5000), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT) << "the auto-reset signal was taken";
+  CloseHandle(event);
+  EXPECT_EQ(plat::WaitServingSends(event, 0), WAIT_FAILED) << "a closed handle";
+  EXPECT_EQ(plat::WaitServingSends(nullptr, 0), WAIT_FAILED);
+}
+
+TEST_F(CrossThreadSendTest, AWaitForTheThreadWhoseSendIsBeingHandledEndsAtOnce) {
+  plat::ScopedManualClock clock;
+  HANDLE sender = nullptr;
+  DWORD waited = 0;
+  DWORD tookMs = 0;
+  WindowGuard target(MakeWindow(WindowRecipe("target").Style(WS_POPUP).Handle(
+      [&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m != WM_USER) return std::nullopt;
+        const DWORD start = GetTickCount();
+        waited = plat::WaitServingSends(sender, 5000);
+        tookMs = GetTickCount() - start;
+        return 1;
+      })));
+  TestThread thread([&] { return static_cast<DWORD>(SendMessageA(target, WM_USER, 0, 0)); });
+  sender = thread.Handle();
+  ASSERT_EQ(plat::WaitServingSends(sender, INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(waited, WAIT_TIMEOUT);
+  EXPECT_EQ(tookMs, 0u) << "it waited for a thread that could not end meanwhile";
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "control/SettingsTable.h"
+#include "net/ProxyFromEnvironment.h"
 #include "net/WriteTrace.h"
+#include "platform/media/MediaProxy.h"
 #include "platform/media/MediaTrace.h"
 #include "platform/reg/ProductSettings.h"
 
@@ -20,6 +22,13 @@ struct ModuleStartup {
   ModuleStartup(const ModuleStartup&) = delete;
   ModuleStartup& operator=(const ModuleStartup&) = delete;
 } g_moduleStartup;
+
+// The media source goes through the proxy the fetcher would take for the same URL.
+std::optional<plat::MediaProxy> MediaProxyFor(const std::string& scheme, const std::string& host) {
+  std::optional<ProxyServer> server = ProxyFromEnvironment(scheme, host);
+  if (!server) return std::nullopt;
+  return plat::MediaProxy{server->host, server->port, server->user, server->password};
+}
 }  // namespace
 
 CTivanoApp::CTivanoApp() = default;
@@ -31,11 +40,13 @@ BOOL CTivanoApp::InitInstance() {
   if (initialised) LoadLogSettings();
   // The media layer's own lines (such as a missing sound device) belong in the player's log.
   plat::SetMediaTraceWriter(&WriteTrace);
+  plat::SetMediaProxyChooser(&MediaProxyFor);
   return initialised;
 }
 
 int CTivanoApp::ExitInstance() {
   plat::SetMediaTraceWriter(nullptr);
+  plat::SetMediaProxyChooser(nullptr);
   return CWinApp::ExitInstance();
 }
 

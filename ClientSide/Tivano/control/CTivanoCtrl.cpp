@@ -7,6 +7,7 @@
 #include "platform/core/Threads.h"
 #include "platform/gdi/WinGdi.h"
 #include "platform/ui/CCmdUI.h"
+#include "platform/ui/CrossThread.h"
 #include "player/CPlayer.h"
 #include "resources/Resource.h"
 
@@ -99,7 +100,7 @@ CTivanoCtrl::~CTivanoCtrl() {
     CloseHandle(m_hOpenEvent);
     m_hOpenEvent = nullptr;
   }
-  EndOpenWorker(0);
+  EndOpenWorker(0, WorkerSends::Queued);
   if (m_piHelp && m_piHelp->IsRunning()) m_piHelp->Terminate(1);
   m_piHelp.reset();
   // The window goes before the engine it reports to, so no late message finds a freed engine.
@@ -110,9 +111,11 @@ CTivanoCtrl::~CTivanoCtrl() {
   WriteTrace(kTraceRule);
 }
 
-void CTivanoCtrl::EndOpenWorker(DWORD dwExitCode) {
+void CTivanoCtrl::EndOpenWorker(DWORD dwExitCode, WorkerSends sends) {
   if (!m_hOpenThread) return;
-  if (WaitForSingleObject(m_hOpenThread, 5000) != WAIT_OBJECT_0) {
+  const DWORD waited = sends == WorkerSends::Served ? plat::WaitServingSends(m_hOpenThread, kOpenBlockMs)
+                                                    : WaitForSingleObject(m_hOpenThread, kOpenBlockMs);
+  if (waited != WAIT_OBJECT_0) {
     TerminateThread(m_hOpenThread, dwExitCode);
     // A cancelled worker's sends fail and its waits wake, so it ends promptly; it is joined
     // here so the engine and the bar it was handed outlive it.
@@ -143,6 +146,9 @@ LRESULT CTivanoCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_PLAYERNOTIFY:
       return OnPlayerNotify(wParam, lParam);
+    case WM_PLAYERATEND:
+      OnPlayerAtEnd();
+      return 0;
     case WM_CTL_APPLYPROPS:
       return OnProp(wParam, lParam);
     case WM_CTL_ERRORPOPUP:

@@ -5,11 +5,13 @@
 // runs on the control window's thread; only OpenThreadProc runs on the open worker, and it
 // reaches the control only through synchronous sends to the window (see CTivanoCtrlOpen.cpp).
 // Station files and logos are fetched on helper threads (CBackgroundDownload), which only post.
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "control/CError.h"
 #include "net/CBackgroundDownload.h"
+#include "net/FetchedFile.h"
 #include "platform/com/COleControl.h"
 #include "platform/com/DispatchMap.h"
 #include "platform/com/EventMap.h"
@@ -50,6 +52,10 @@ constexpr int BAR_HEIGHT = 16;
 constexpr int ANIMATION_SIZE = 32;
 // The longest Open waits for a station file, as long as it waits for a previous worker.
 constexpr DWORD kOpenBlockMs = 5000;
+// What a station file may hold, unless the DWORD StationFileMaxBytes under
+// HKEY_CURRENT_USER\Software\JOV\JOVPlayer1\Settings says otherwise (0: any length): a station
+// file is a few lines of text.
+constexpr DWORD kDefaultStationFileMaxBytes = 1024 * 1024;
 
 // The number of persisted properties: ShowControlBar to Volume.
 constexpr int PERSISTED_PROPERTIES = 20;
@@ -75,10 +81,6 @@ void SlashesToBackslashes(CString& strText);
 CString GetLastPathPart(LPCSTR pszPath);
 // The colour of a "#RRGGBB" text (the "#" optional); black for a text that is not hexadecimal.
 COLORREF ParseColor(const CString& strColor);
-// The whole seconds of a time for the bar and the countdown: truncated, and held within LONG's
-// range (NaN is 0), since a host may give any double and a cast of one that does not fit is
-// undefined.
-LONG WholeSeconds(double dSeconds);
 // The countdown font for a picture area of that size.
 LOGFONT CountdownFont(int nWidth, int nPictureHeight);
 
@@ -189,9 +191,14 @@ class CTivanoCtrl : public COleControl {
 
   // The rewriting, also giving the host's text with the same rewriting in its own case.
   CString BuildLocator(LPCSTR pszName, CString* pOriginal);
-  // The station file at the URL, fetched into a temporary file; empty when it could not be had
-  // within kOpenBlockMs.
+  // The station file at the URL, fetched into a temporary file that m_stationFile owns from
+  // then on; empty when it could not be had within kOpenBlockMs or was longer than its limit.
   CString FetchStationFile(const CString& strURL);
+  // Settings\StationFileMaxBytes, else kDefaultStationFileMaxBytes.
+  static DWORD StationFileLimit();
+  // The fetch's file, kept in m_stationFile; a refusal for its length is traced, fires Errors and
+  // sets m_bStationFileRefused.
+  CString TakeStationFile(CBackgroundDownload& fetch, const CString& strURL);
   // The logo's bitmap from a BMP file in memory (freed here, null: nothing), as the logo of the
   // Logo request given; fetches of older requests are given up.
   void ShowLogo(HGLOBAL hDib, uint64_t nRequest);
@@ -201,6 +208,9 @@ class CTivanoCtrl : public COleControl {
   LRESULT OnPlayerNotify(WPARAM wParam, LPARAM lParam);
   LRESULT OnProp(WPARAM wParam, LPARAM lParam);
   LRESULT OnPopupError(WPARAM wParam, LPARAM lParam);
+  // Fires Errors and, when ShowErrorPopup is on, shows the error dialog; a numbered error is
+  // shown under "Network Error" with its text as the first detail.
+  void ShowError(long code, bool bNumbered, const CString& text, const CString& detail);
   LRESULT OnOpenBegin(WPARAM wParam);
   LRESULT OnOpenDone(WPARAM wParam, LPARAM lParam);
   void OnSeekTrack();
@@ -218,12 +228,20 @@ class CTivanoCtrl : public COleControl {
 
   // Timers and status.
   void OnPlayTick();
+  void OnPlayerAtEnd();
+  void EndOfMediaStep(CPlayer& player);
+  void RunAsPlayTick(const std::function<void(CPlayer&)>& body);
   void OnCountdownTick();
   void ReportStatus(int nCode, LONG lValue);
   CString GetTimeText();
   CString GetDisplayName() const;
   void HideAnimation();
-  void EndOpenWorker(DWORD dwExitCode);
+  // What the window thread does with the worker's sends while it waits for the worker to end.
+  enum class WorkerSends {
+    Queued,  // left for later: the worker is ended at the bound unless it finishes without them
+    Served,  // answered, so a worker that has only its last steps to hand over ends at once
+  };
+  void EndOpenWorker(DWORD dwExitCode, WorkerSends sends);
   void ToggleProperty(BOOL& bMember, void (CTivanoCtrl::*pNotify)());
   void DrawLogo(CDC* pDC, int nWidth, int nPictureHeight);
   void DrawCountdown(CDC* pDC, int nWidth, int nPictureHeight);
@@ -292,6 +310,8 @@ class CTivanoCtrl : public COleControl {
   BOOL m_bInPlayTick = FALSE;
   BOOL m_bInCountdownTick = FALSE;
   BOOL m_bFullScreenByClick = FALSE;
+  // Set while the window is being destroyed: what the worker hands over then opens no dialog.
+  BOOL m_bDestroying = FALSE;
   // The job of the last worker started; its id tells a stale worker's sends apart.
   std::shared_ptr<OpenJob> m_pOpenJob;
   uint64_t m_nOpenJobs = 0;
@@ -301,4 +321,10 @@ class CTivanoCtrl : public COleControl {
   uint64_t m_nLogoRequests = 0;
   // How many Opens wait for a station file, one inside another.
   UINT_PTR m_nStationFetches = 0;
+  // The station file fetched last, until the next open worker takes it over, and the one that
+  // worker opened once it is done: deleted when an open of it fails, when a newer one replaces
+  // it, or with the control. So a control keeps one at most.
+  FetchedFile m_stationFile;
+  // The last station fetch was refused for its length, so the Open that made it ends.
+  BOOL m_bStationFileRefused = FALSE;
 };

@@ -11,6 +11,7 @@
 #include "platform/gdi/CFont.h"
 #include "platform/gdi/WinGdi.h"
 #include "player/CPlayer.h"
+#include "player/RefTime.h"
 #include "widgets/COffscreenDC.h"
 
 LOGFONT CountdownFont(int nWidth, int nPictureHeight) {
@@ -77,7 +78,7 @@ void CTivanoCtrl::DrawCountdown(CDC* pDC, int nWidth, int nPictureHeight) {
   const LOGFONT description = CountdownFont(nWidth, nPictureHeight);
   CFont font;
   if (!font.CreateFontIndirect(&description)) return;
-  const long remaining = WholeSeconds(m_dEventStart - m_dEventClock);
+  const long remaining = plat::WholeSeconds(m_dEventStart - m_dEventClock);
   CString text;
   text.Format(" %0#2ld:%0#2ld:%0#2ld ", remaining / 3600, (remaining % 3600) / 60, remaining % 60);
   CFont* old = pDC->SelectObject(&font);

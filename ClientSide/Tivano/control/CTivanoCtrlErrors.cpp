@@ -1,5 +1,5 @@
-// The engine's errors reaching the host (the Errors event and the error dialog) and the Help
-// command, which opens the help page in the desktop's browser.
+// Errors reaching the host (the Errors event and the error dialog), the engine's and the
+// control's own, and the Help command, which opens the help page in the desktop's browser.
 #include "control/CTivanoCtrl.h"
 
 #include "net/CDownloadFile.h"
@@ -13,10 +13,14 @@ const char kHelpPath[] = "/clntocx/Playerhelp.asp";
 }
 
 LRESULT CTivanoCtrl::OnPopupError(WPARAM wParam, LPARAM lParam) {
-  const long code = static_cast<long>(wParam);
   const CString text = m_pPlayer ? m_pPlayer->GetErrorText() : CString("Error");
   // What the graph says beyond its result (the element a medium needs, say) is a detail line.
   const CString detail = m_pPlayer ? m_pPlayer->GetErrorDetail() : CString();
+  ShowError(static_cast<long>(wParam), lParam == 1, text, detail);
+  return 0;
+}
+
+void CTivanoCtrl::ShowError(long code, bool bNumbered, const CString& text, const CString& detail) {
   if (m_errorDlg.IsShown()) {
     // The open dialog keeps the first error's code and message and gathers the new text.
     m_error.AddDetail(text, FALSE);
@@ -24,9 +28,9 @@ LRESULT CTivanoCtrl::OnPopupError(WPARAM wParam, LPARAM lParam) {
     m_errorDlg.RefreshFromError();
     FireEvent(EVENTID_ERRORS, EVENT_PARAM(VTS_I4 VTS_BSTR VTS_BSTR), code, static_cast<LPCSTR>(m_error.GetText()),
               static_cast<LPCSTR>(m_error.GetDetails()));
-    return 0;
+    return;
   }
-  if (lParam == 1) {
+  if (bNumbered) {
     CString message;
     if (!message.LoadString(IDS_NETWORK_ERROR)) message = "Operation Failed";
     m_error.Set(code, message);
@@ -44,7 +48,8 @@ LRESULT CTivanoCtrl::OnPopupError(WPARAM wParam, LPARAM lParam) {
     m_error.Set(code, text);
     if (!detail.IsEmpty()) m_error.AddDetail(detail, FALSE);
   }
-  if (m_bShowErrorPopup) {
+  // A control whose window is going shows no dialog: the error still reaches the host.
+  if (m_bShowErrorPopup && !m_bDestroying) {
     m_errorDlg.SetCompanyName(m_strCompanyName);
     // Made without a window (the control's did not exist yet), the dialog is given it now: it
     // belongs to the host's window, over which it opens and which waits while it is up.
@@ -52,7 +57,6 @@ LRESULT CTivanoCtrl::OnPopupError(WPARAM wParam, LPARAM lParam) {
     m_errorDlg.DoModal();
     InvalidateControl(nullptr, TRUE);
   }
-  return 0;
 }
 
 CString CTivanoCtrl::FindBrowser() { return CDownloadFile::GetDefaultBrowser(); }

@@ -9,6 +9,7 @@
 // member of the control stays the window thread's, and a worker the control gave up on (whose
 // sends are cancelled) cannot touch it.
 #include <memory>
+#include <utility>
 
 #include "control/CTivanoCtrl.h"
 #include "control/FileLocator.h"
@@ -18,10 +19,12 @@
 #include "platform/core/CaseFold.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Events.h"
+#include "platform/core/Format.h"
 #include "platform/core/Handles.h"
 #include "platform/core/Threads.h"
 #include "platform/os/CaseMemory.h"
 #include "platform/os/SplitPath.h"
+#include "platform/reg/ProductSettings.h"
 #include "platform/ui/MessageApi.h"
 #include "platform/ui/ModalLoop.h"
 #include "platform/ui/WindowApi.h"
@@ -35,9 +38,16 @@ struct CTivanoCtrl::OpenJob {
   CPlayer* player = nullptr;        // outlives the worker: the control joins it before freeing
   CMediaControlBar* bar = nullptr;  // the same; its setters are safe from the worker
   CString locator;
+  // The window thread's alone, never the worker's: the station file this open was given, handed
+  // back to the control when the open succeeds, else deleted when it is done or, for a worker
+  // given up on, when the job goes with it.
+  FetchedFile stationFile;
 };
 
 namespace {
+
+// The platform's result for a file too large to be handled (ERROR_FILE_TOO_LARGE).
+constexpr long kStationFileTooLarge = static_cast<long>(0x800700DFu);
 
 // Replaces every "http" of any case by `scheme`: the original-case twin of the upper-case
 // rewriting. "HTTP" is ASCII, so no byte of a multibyte character can match it.
@@ -95,13 +105,14 @@ CString CTivanoCtrl::BuildLocator(LPCSTR pszName, CString* pOriginal) {
 // while this thread goes on serving its messages, for no longer than Open may block. A fetch not
 // done by then counts as failed (the helper deletes its file once it ends).
 CString CTivanoCtrl::FetchStationFile(const CString& strURL) {
+  m_bStationFileRefused = FALSE;
   const HWND window = GetSafeHwnd();
-  CBackgroundDownload fetch(strURL, ".NSC", window, WM_CTL_FETCHDONE);
+  CBackgroundDownload fetch(strURL, ".NSC", window, WM_CTL_FETCHDONE, StationFileLimit());
   if (!fetch.IsStarted()) return CString();
   if (!window) {
     // Without a window there are no messages to serve.
     fetch.Wait(kOpenBlockMs);
-    return fetch.TakeFile();
+    return TakeStationFile(fetch, strURL);
   }
   // A handler run meanwhile may release the control or close its window.
   const CComPtr<IUnknown> keepAlive(m_bReleased ? nullptr : GetUnknown());
@@ -113,7 +124,27 @@ CString CTivanoCtrl::FetchStationFile(const CString& strURL) {
   plat::RunModalLoop([&] { return fetch.IsDone() || plat::NowMs() >= deadline || !::IsWindow(window); });
   --m_nStationFetches;
   if (::IsWindow(window)) KillTimer(timer);
-  return fetch.TakeFile();
+  return TakeStationFile(fetch, strURL);
+}
+
+DWORD CTivanoCtrl::StationFileLimit() {
+  return plat::ReadDwordSetting("StationFileMaxBytes", kDefaultStationFileMaxBytes);
+}
+
+CString CTivanoCtrl::TakeStationFile(CBackgroundDownload& fetch, const CString& strURL) {
+  const CString strFile = fetch.TakeFile();
+  if (!strFile.IsEmpty()) {
+    m_stationFile = FetchedFile(strFile);
+  } else if (fetch.IsTooLarge()) {
+    // Opened as given, the locator would only have the media source take in the same bytes
+    // unbounded, so the open ends here, and says why.
+    m_bStationFileRefused = TRUE;
+    const std::string details = plat::FormatText("%s is longer than %u bytes (Settings\\StationFileMaxBytes)",
+                                                 strURL, StationFileLimit());
+    WriteTrace(("Station file refused: " + details).c_str());
+    ShowError(kStationFileTooLarge, false, "Station file too large", details.c_str());
+  }
+  return strFile;
 }
 
 BOOL CTivanoCtrl::IsValidLocator(CString& strLocator) {
@@ -142,11 +173,11 @@ void CTivanoCtrl::SetIdleDisplay(BOOL bShow) {
   if (GetSafeHwnd()) InvalidateRect(nullptr, TRUE);
 }
 
+// The graph has prerolled the medium before the engine reports it opened, which is what sets
+// the event: once the wait is over the open is complete and there is nothing left to wait for.
 BOOL CTivanoCtrl::WaitForOpenComplete(DWORD dwMilliseconds) {
   if (!m_hOpenEvent) return FALSE;
-  if (WaitForSingleObject(m_hOpenEvent, dwMilliseconds) != WAIT_OBJECT_0) return FALSE;
-  Sleep(100);
-  return TRUE;
+  return WaitForSingleObject(m_hOpenEvent, dwMilliseconds) == WAIT_OBJECT_0 ? TRUE : FALSE;
 }
 
 void CTivanoCtrl::HideAnimation() {
@@ -162,6 +193,8 @@ long CTivanoCtrl::Open(LPCSTR szFileName) {
   CString locator = BuildLocator(szFileName, &original);
   // A station file's fetch serves messages while it waits; the window may have gone meanwhile.
   if (!IsControlReady()) return 0;
+  // A station file refused for its length has been reported: there is nothing to open.
+  if (std::exchange(m_bStationFileRefused, FALSE)) return 0;
   if (!IsValidLocator(locator)) return 0;
   if (plat::EqualsIgnoringCase(static_cast<const char*>(locator), static_cast<const char*>(m_strLastURL))) return 0;
   // The engine opens the case the host gave; a locator that comes back upper-cased (the event
@@ -170,7 +203,7 @@ long CTivanoCtrl::Open(LPCSTR szFileName) {
   if (original != locator) {
     plat::RememberOriginalCase(static_cast<const char*>(locator), static_cast<const char*>(original));
   }
-  EndOpenWorker(0);
+  EndOpenWorker(0, WorkerSends::Queued);
   if (m_hOpenEvent) ResetEvent(m_hOpenEvent);
   if (!m_pPlayer) return 0;
   m_strMediaURL = locator;
@@ -199,6 +232,9 @@ long CTivanoCtrl::Open(LPCSTR szFileName) {
     job->player = m_pPlayer.get();
     job->bar = &m_wndControlBar;
     job->locator = m_strMediaURL;
+    // Whatever station file the control holds is this open's now: either the one its locator
+    // names, or one of an earlier locator that nothing will open any more.
+    job->stationFile = std::move(m_stationFile);
     m_pOpenJob = job;
     auto holder = std::make_unique<std::shared_ptr<OpenJob>>(job);
     m_hOpenThread = CreateThread(nullptr, 0, OpenThreadProc, holder.get(), 0, nullptr);
@@ -237,6 +273,14 @@ LRESULT CTivanoCtrl::OnOpenBegin(WPARAM wParam) {
 LRESULT CTivanoCtrl::OnOpenDone(WPARAM wParam, LPARAM lParam) {
   if (!m_pOpenJob || m_pOpenJob->id != wParam) return 0;
   const BOOL result = static_cast<BOOL>(lParam);
+  // The engine has read the station file, or failed to. A copy that opened stays the control's
+  // while it is the media's locator, which a reconnection opens again; it goes when a newer
+  // station file takes its place, or with the control. One that failed goes now.
+  if (result) {
+    m_stationFile = std::move(m_pOpenJob->stationFile);
+  } else {
+    m_pOpenJob->stationFile.Reset();
+  }
   auto cleanup = [this] {
     HideAnimation();
     SetIdleDisplay(TRUE);

@@ -1,13 +1,12 @@
 // The property set: loading it (never saving), replaying what the page changed once the window
 // exists, every change notification, and the background colour's parsing.
 #include <cctype>
-#include <cmath>
-#include <limits>
 
 #include "control/CTivanoCtrl.h"
 #include "net/WriteTrace.h"
 #include "platform/com/CPropExchange.h"
 #include "player/CPlayer.h"
+#include "player/RefTime.h"
 
 namespace {
 
@@ -51,15 +50,6 @@ COLORREF ParseColor(const CString& strColor) {
     value = value * 16 + static_cast<DWORD>(std::isdigit(c) ? c - '0' : std::toupper(c) - 'A' + 10);
   }
   return RGB((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
-}
-
-LONG WholeSeconds(double dSeconds) {
-  using Limits = std::numeric_limits<LONG>;
-  if (std::isnan(dSeconds)) return 0;
-  const double whole = std::trunc(dSeconds);
-  if (whole <= static_cast<double>(Limits::min())) return Limits::min();
-  if (whole >= static_cast<double>(Limits::max())) return Limits::max();
-  return static_cast<LONG>(whole);
 }
 
 template <typename T>
@@ -153,7 +143,7 @@ void CTivanoCtrl::OnSelectionStartChanged() {
   if (IsControlReady() && m_pPlayer->IsOpen() && !m_pPlayer->IsDurationUnknown()) {
     const double end = m_dSelectionEnd == -1.0 ? m_pPlayer->GetDuration() : m_dSelectionEnd;
     if (m_dSelectionStart < 0.0 || m_dSelectionStart > end) m_dSelectionStart = 0.0;
-    m_wndControlBar.SetRange(WholeSeconds(m_dSelectionStart), WholeSeconds(end));
+    m_wndControlBar.SetRange(plat::WholeSeconds(m_dSelectionStart), plat::WholeSeconds(end));
     m_pPlayer->SetSelectionStart(m_dSelectionStart);
   }
   SetModifiedFlag(TRUE);
@@ -163,7 +153,7 @@ void CTivanoCtrl::OnSelectionEndChanged() {
   if (IsControlReady() && m_pPlayer->IsOpen() && !m_pPlayer->IsDurationUnknown()) {
     if (m_pPlayer->GetDuration() < m_dSelectionEnd || m_dSelectionEnd < 0.0) m_dSelectionEnd = -1.0;
     const double end = m_dSelectionEnd == -1.0 ? m_pPlayer->GetDuration() : m_dSelectionEnd;
-    m_wndControlBar.SetRange(WholeSeconds(m_dSelectionStart), WholeSeconds(end));
+    m_wndControlBar.SetRange(plat::WholeSeconds(m_dSelectionStart), plat::WholeSeconds(end));
     m_pPlayer->SetSelectionEnd(m_dSelectionEnd);
   }
   SetModifiedFlag(TRUE);

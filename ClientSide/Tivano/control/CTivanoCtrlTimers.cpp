@@ -1,6 +1,7 @@
 // The control's two one-second timers: the play tick, which moves the bar, reports the time and
-// ends the media at the selection's end, and the event clock, which opens the media at the
-// event's start and closes it once the event is over.
+// ends the media at the selection's end (its end-of-media step also runs as soon as the graph
+// reports the end), and the event clock, which opens the media at the event's start and closes
+// it once the event is over.
 #include "control/CTivanoCtrl.h"
 
 #include "player/CPlayer.h"
@@ -15,28 +16,44 @@ void CTivanoCtrl::OnTimer(UINT_PTR nIDEvent) {
 }
 
 void CTivanoCtrl::OnPlayTick() {
-  if (m_bInPlayTick) return;
-  m_bInPlayTick = TRUE;
-  m_csPlayer.Lock();
-  if (m_pPlayer) {
-    CPlayer& player = *m_pPlayer;
+  RunAsPlayTick([this](CPlayer& player) {
     const int state = player.GetState();
     if (state == PLAYER_PAUSED || state == PLAYER_STOPPED) {
       KillTimer(IDT_PLAY);
       m_bPlayTimer = FALSE;
     }
-    if (!player.IsStreamSwitching()) {
-      if (!player.IsDurationUnknown()) {
-        const double position = player.GetPosition();
-        if (player.HasSelection() && player.GetSelectionEnd() != -1.0 && position >= player.GetSelectionEnd()) {
-          player.SetAtEnd(TRUE);
-        }
-        m_wndControlBar.SetPosition(static_cast<LONG>(position));
+    if (player.IsStreamSwitching()) return;
+    if (!player.IsDurationUnknown()) {
+      const double position = player.GetPosition();
+      if (player.HasSelection() && player.GetSelectionEnd() != -1.0 && position >= player.GetSelectionEnd()) {
+        player.SetAtEnd(TRUE);
       }
-      if (player.GetState() == PLAYER_PLAYING) player.NotifyParent(PN_TICK, 0);
-      if (!player.IsDurationUnknown() && player.IsAtEnd()) player.HandleEndOfMedia();
+      m_wndControlBar.SetPosition(static_cast<LONG>(position));
     }
-  }
+    if (player.GetState() == PLAYER_PLAYING) player.NotifyParent(PN_TICK, 0);
+    EndOfMediaStep(player);
+  });
+}
+
+// The graph's report of the end runs the tick's last step at once: Finished, or the restart of
+// a repeat, follows the last frame instead of coming up to a second later.
+void CTivanoCtrl::OnPlayerAtEnd() {
+  RunAsPlayTick([this](CPlayer& player) {
+    if (!player.IsStreamSwitching()) EndOfMediaStep(player);
+  });
+}
+
+void CTivanoCtrl::EndOfMediaStep(CPlayer& player) {
+  if (!player.IsDurationUnknown() && player.IsAtEnd()) player.HandleEndOfMedia();
+}
+
+// A tick that comes while a modal loop runs inside an earlier one is dropped, and every tick
+// holds m_csPlayer, so no seek comes between its steps.
+void CTivanoCtrl::RunAsPlayTick(const std::function<void(CPlayer&)>& body) {
+  if (m_bInPlayTick) return;
+  m_bInPlayTick = TRUE;
+  m_csPlayer.Lock();
+  if (m_pPlayer) body(*m_pPlayer);
   m_csPlayer.Unlock();
   m_bInPlayTick = FALSE;
 }

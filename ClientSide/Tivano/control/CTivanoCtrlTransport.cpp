@@ -3,6 +3,7 @@
 #include "control/CTivanoCtrl.h"
 
 #include "player/CPlayer.h"
+#include "player/RefTime.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ long CTivanoCtrl::SetPos(double nPos) {
   if (!IsControlReady() || !m_pPlayer) return 0;
   SectionLock lock(m_csPlayer);
   m_pPlayer->SetPosition(nPos);
-  m_wndControlBar.SetPosition(WholeSeconds(nPos));
+  m_wndControlBar.SetPosition(plat::WholeSeconds(nPos));
   return 0;
 }
 

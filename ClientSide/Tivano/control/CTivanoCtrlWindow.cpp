@@ -3,8 +3,8 @@
 #include "control/CTivanoCtrl.h"
 
 #include "net/WriteTrace.h"
-#include "platform/core/Clock.h"
 #include "platform/core/Events.h"
+#include "platform/ui/CrossThread.h"
 #include "platform/ui/ControlMessages.h"
 #include "platform/ui/MessageBox.h"
 #include "player/CPlayer.h"
@@ -59,17 +59,30 @@ void CTivanoCtrl::OnSize(UINT nType, int cx, int cy) {
   WriteTrace("CTivanoCtrl::OnSize");
 }
 
+namespace {
+
+// A running worker is given this long to end on its own before it is released and given the
+// open's bound, and the released graph this long to stop its streaming threads.
+constexpr DWORD kWorkerGraceMs = 200;
+constexpr DWORD kGraphReleaseMs = 1000;
+
+}  // namespace
+
 void CTivanoCtrl::OnDestroy() {
   // A host may close the control while its error dialog runs; the dialog goes with the control.
   if (m_errorDlg.IsShown()) m_errorDlg.EndDialog(IDCANCEL);
+  m_bDestroying = TRUE;
   // A logo still being fetched has no window left to be drawn in.
   m_logoFetches.clear();
   m_wndControlBar.StopBuffering();
   OnSetMute(1);
-  Sleep(200);
+  // The waits for the worker end as soon as it has: its sends are answered meanwhile, so one
+  // that has only its last steps to hand over (the open's end, its error) ends at once, with
+  // its events, instead of being waited out.
+  if (m_bOpening && m_hOpenThread) plat::WaitServingSends(m_hOpenThread, kWorkerGraceMs);
   if (m_bOpening) {
     if (m_hOpenEvent) SetEvent(m_hOpenEvent);
-    EndOpenWorker(1);
+    EndOpenWorker(1, WorkerSends::Served);
   }
   if (m_bPlayTimer) {
     KillTimer(IDT_PLAY);
@@ -84,6 +97,7 @@ void CTivanoCtrl::OnDestroy() {
   WriteTrace("CTivanoCtrl::OnDestroy : Before Close");
   Close();
   WriteTrace("CTivanoCtrl::OnDestroy : After Close");
-  Sleep(1000);
+  if (m_pPlayer) m_pPlayer->WaitForReleasedGraphs(kGraphReleaseMs);
+  m_bDestroying = FALSE;
   COleControl::OnDestroy();
 }

@@ -1,9 +1,11 @@
 #include "images/CDrawJpeg.h"
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "images/DibUtilities.h"
+#include "images/DirectFrameJpeg.h"
 #include "images/JpegFile.h"
 #include "images/OwnedHandles.h"
 #include "images/PackedDib.h"
@@ -106,10 +108,13 @@ BOOL CDrawJpeg::SaveFrameAsJpeg(const BYTE* pDib, size_t nDibBytes, LPCSTR pszPa
   if (last > 0) CreateDirectoryA(strPath.Left(last), nullptr);
 
   if (nWidth <= 0 || nHeight <= 0) return FALSE;
+  const auto width = static_cast<WORD>(nWidth), height = static_cast<WORD>(nHeight);
+  if (std::optional<BOOL> saved =
+          SaveFrameDirectly(pDib, nDibBytes, width, height, kFrameQuality, pszPath))
+    return *saved;
   OwnedGdiObject frame(DibToBitmap(pDib, nDibBytes));
   if (!frame) return FALSE;
-  OwnedGdiObject scaled(ScaleBitmap(static_cast<HBITMAP>(frame.get()),
-                                    static_cast<WORD>(nWidth), static_cast<WORD>(nHeight)));
+  OwnedGdiObject scaled(ScaleBitmap(static_cast<HBITMAP>(frame.get()), width, height));
   if (!scaled) return FALSE;
   OwnedGlobal dib(BitmapToDib(static_cast<HBITMAP>(scaled.get()), BI_RGB, nullptr));
   if (!dib) return FALSE;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "images/OwnedHandles.h"
 #include "images/ScaleWeights.h"
@@ -88,17 +89,25 @@ HBITMAP ScaleBitmap(HBITMAP hBitmap, WORD nWidth, WORD nHeight) {
   BITMAPINFOHEADER destInfo = MakeBitmapInfo24(W, H);
   const size_t sourceBytes = Stride24(w) * h, destBytes = Stride24(W) * H;
   std::unique_ptr<BYTE[]> source(new (std::nothrow) BYTE[sourceBytes]);
-  std::unique_ptr<BYTE[]> dest(new (std::nothrow) BYTE[destBytes]());
-  if (!source || !dest) return nullptr;
+  if (!source) return nullptr;
   if (plat::GetDIBitsChecked(dc.GetSafeHdc(), hBitmap, 0, h, source.get(), sourceBytes,
                              reinterpret_cast<BITMAPINFO*>(&sourceInfo), sizeof sourceInfo,
                              DIB_RGB_COLORS) != h)
     return nullptr;
-  if (W > w || H > h)
-    EnlargePixels(source.get(), w, h, dest.get(), nWidth, nHeight);
-  else
-    ShrinkPixels(source.get(), w, h, dest.get(), nWidth, nHeight);
-  source.reset();
+  // At the same size the scaler would copy every pixel as it is, so the rows are kept instead.
+  // Otherwise it writes every pixel of the target, which therefore is not cleared first.
+  std::unique_ptr<BYTE[]> dest;
+  if (W == w && H == h) {
+    dest = std::move(source);
+  } else {
+    dest.reset(new (std::nothrow) BYTE[destBytes]);
+    if (!dest) return nullptr;
+    if (W > w || H > h)
+      EnlargePixels(source.get(), w, h, dest.get(), nWidth, nHeight);
+    else
+      ShrinkPixels(source.get(), w, h, dest.get(), nWidth, nHeight);
+    source.reset();
+  }
 
   HBITMAP scaled = CreateCompatibleBitmap(dc.GetSafeHdc(), W, H);
   if (!scaled) return nullptr;

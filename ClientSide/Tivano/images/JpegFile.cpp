@@ -2,10 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "images/ImageMessage.h"
@@ -17,6 +19,9 @@
 namespace {
 
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
+
+// Two groups of 4:2:0 sampled rows, the tallest the encoder works on.
+constexpr JDIMENSION kRowsPerBatch = 32;
 
 FilePtr OpenResolved(LPCSTR path, const char* mode, std::string* resolved = nullptr) {
   std::string linuxPath = plat::ResolvePath(path ? path : "");
@@ -84,23 +89,57 @@ struct Encoding {
   CString* error = nullptr;
 };
 
+// 24- and 32-bit rows hold blue, green, red (and a fourth byte) in the layouts the library reads
+// itself: they go in where they lie, and its own colour conversion, which it runs on RGB rows as
+// well, reads them, so the coded bytes are those of the same pixels given as RGB.
+bool TakesRowsWhereTheyLie(const std::optional<PackedDibLayout>& dib) {
+  return dib && (dib->bitCount == 24 || dib->bitCount == 32);
+}
+
+// Gives the library the rows first to first + count - 1 (top-down): the DIB's own, or RGB
+// conversions of them in `rows`.
+bool FillRows(const Encoding& e, const std::optional<PackedDibLayout>& dib, JDIMENSION first,
+              JDIMENSION count, JSAMPARRAY rows) {
+  if (!TakesRowsWhereTheyLie(dib))
+    return DibToRgbRowRange(e.dib, e.dibBytes, first, count, rows, e.error);
+  for (JDIMENSION i = 0; i < count; ++i)
+    rows[i] = const_cast<BYTE*>(dib->pixels) +
+              static_cast<size_t>(dib->height - 1 - static_cast<int>(first + i)) * dib->stride;
+  return true;
+}
+
 bool RunEncoder(Encoding& e) {
+  // Set before the recovery point and never changed after it, so it holds after a jump back.
+  const std::optional<PackedDibLayout> dib =
+      ReadPackedDib(e.dib, e.dibBytes, DibHeaderRule::AsHeaderSays);
   if (setjmp(e.guard.recovery)) return false;
   jpeg_create_compress(&e.encoder);
   jpeg_stdio_dest(&e.encoder, e.file);
   e.encoder.image_width = static_cast<JDIMENSION>(e.header->biWidth);
   e.encoder.image_height = static_cast<JDIMENSION>(e.header->biHeight);
-  e.encoder.input_components = 3;
-  e.encoder.in_color_space = JCS_RGB;
+  const bool whereTheyLie = TakesRowsWhereTheyLie(dib);
+  e.encoder.input_components = whereTheyLie ? dib->bitCount / 8 : 3;
+  e.encoder.in_color_space =
+      !whereTheyLie ? JCS_RGB : dib->bitCount == 24 ? JCS_EXT_BGR : JCS_EXT_BGRX;
   jpeg_set_defaults(&e.encoder);
   jpeg_set_quality(&e.encoder, e.quality, TRUE);
   jpeg_start_compress(&e.encoder, TRUE);
-  // All rows at once from the image pool, which goes with the compressor.
-  JSAMPARRAY rows = (*e.encoder.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&e.encoder),
-                                                   JPOOL_IMAGE, e.encoder.image_width * 3,
-                                                   e.encoder.image_height);
-  if (DibToRgbRows(e.dib, e.dibBytes, e.encoder.image_height, rows, e.error))
-    jpeg_write_scanlines(&e.encoder, rows, e.encoder.image_height);
+  // A few rows at a time: the library takes its rows in groups of this height anyway, and the
+  // file's bytes do not depend on how they are handed over. Converted rows go through one small
+  // buffer of the image pool, which stays in the cache and goes with the compressor.
+  const JDIMENSION height = e.encoder.image_height;
+  const JDIMENSION batch = std::min<JDIMENSION>(kRowsPerBatch, height);
+  JSAMPARRAY rows =
+      whereTheyLie ? static_cast<JSAMPARRAY>((*e.encoder.mem->alloc_small)(
+                         reinterpret_cast<j_common_ptr>(&e.encoder), JPOOL_IMAGE,
+                         batch * sizeof(JSAMPROW)))
+                   : (*e.encoder.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&e.encoder),
+                                                    JPOOL_IMAGE, e.encoder.image_width * 3, batch);
+  for (JDIMENSION first = 0; first < height; first += batch) {
+    const JDIMENSION count = std::min(batch, height - first);
+    if (!FillRows(e, dib, first, count, rows)) break;
+    jpeg_write_scanlines(&e.encoder, rows, count);
+  }
   jpeg_finish_compress(&e.encoder);
   return true;
 }

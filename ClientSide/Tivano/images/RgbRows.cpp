@@ -110,12 +110,19 @@ BOOL FlipRows(BYTE* pBuffer, UINT nBytesPerRow, UINT nRows) {
 
 BOOL DibToRgbRows(const BYTE* pDib, size_t nDibBytes, UINT nRows, BYTE** ppRows,
                   CString* pError) {
+  return DibToRgbRowRange(pDib, nDibBytes, 0, nRows, ppRows, pError);
+}
+
+BOOL DibToRgbRowRange(const BYTE* pDib, size_t nDibBytes, UINT nFirstRow, UINT nRows,
+                      BYTE** ppRows, CString* pError) {
   if (!pDib || nRows < 1 || !ppRows || !pError) return Fail(pError, "Invalid input data");
   DibProblem problem = DibProblem::None;
   std::optional<PackedDibLayout> dib =
       ReadPackedDib(pDib, nDibBytes, DibHeaderRule::AsHeaderSays, &problem);
   if (problem == DibProblem::BadBitCount) return Fail(pError, "Invalid bitmap bit count");
-  if (!dib || nRows > static_cast<UINT>(dib->height)) return Fail(pError, "Invalid input data");
+  const UINT height = dib ? static_cast<UINT>(dib->height) : 0;
+  if (!dib || nFirstRow >= height || nRows > height - nFirstRow)
+    return Fail(pError, "Invalid input data");
 
   DWORD masks[3] = {kRed555, kGreen555, kBlue555};
   // The masks follow a header of any size, so they need not be aligned.
@@ -123,8 +130,9 @@ BOOL DibToRgbRows(const BYTE* pDib, size_t nDibBytes, UINT nRows, BYTE** ppRows,
   const MaskChannel channels[3] = {MaskChannel(masks[0]), MaskChannel(masks[1]),
                                    MaskChannel(masks[2])};
   for (UINT i = 0; i < nRows; ++i) {
-    const BYTE* source = dib->pixels + static_cast<size_t>(dib->height - 1 - i) * dib->stride;
-    ConvertRow(*dib, channels, source, ppRows[i]);
+    const UINT sourceRow = height - 1 - (nFirstRow + i);
+    ConvertRow(*dib, channels, dib->pixels + static_cast<size_t>(sourceRow) * dib->stride,
+               ppRows[i]);
   }
   return TRUE;
 }

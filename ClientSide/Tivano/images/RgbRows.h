@@ -22,3 +22,8 @@ BOOL FlipRows(BYTE* pBuffer, UINT nBytesPerRow, UINT nRows);
 // for other depths.
 BOOL DibToRgbRows(const BYTE* pDib, size_t nDibBytes, UINT nRows, BYTE** ppRows,
                   CString* pError);
+
+// The same for target rows nFirstRow to nFirstRow + nRows - 1 only, into ppRows[0] onwards, so
+// an encoder can fill a few rows at a time; a range past the DIB's height is "Invalid input data".
+BOOL DibToRgbRowRange(const BYTE* pDib, size_t nDibBytes, UINT nFirstRow, UINT nRows,
+                      BYTE** ppRows, CString* pError);

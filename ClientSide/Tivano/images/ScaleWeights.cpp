@@ -160,6 +160,9 @@ void ShrinkPixels(const BYTE* pSource, WORD nSourceWidth, WORD nSourceHeight, BY
     std::swap(current, next);
     ++destRow;
   }
+  // A source taller than 1 / kWeightEpsilon rows can have a share into the next row too small
+  // to count, so the last rows are never reached: they stay black, as in a cleared target.
+  for (; destRow < dh; ++destRow) std::fill_n(pDest + destRow * destStride, 3 * dw, BYTE{0});
 }
 
 void EnlargePixels(const BYTE* pSource, WORD nSourceWidth, WORD nSourceHeight, BYTE* pDest,

@@ -20,6 +20,7 @@ struct CBackgroundDownload::State {
   CString path;
   HWND notify = nullptr;
   UINT message = 0;
+  long long bodyLimit = 0;
 
   std::mutex lock;
   // --- The following fields are guarded by lock.
@@ -27,11 +28,13 @@ struct CBackgroundDownload::State {
   bool fetched = false;    // the file at `path` holds the body
   bool abandoned = false;  // the owner has gone: the thread deletes the file it fetched
   bool taken = false;      // the owner has the file
+  bool tooLarge = false;   // refused for the length of its body
 };
 
 CBackgroundDownload::CBackgroundDownload(const CString& strURL, const char* pszExtension, HWND notify,
-                                         UINT message)
+                                         UINT message, long long nBodyLimit)
     : m_state(std::make_shared<State>()) {
+  m_state->bodyLimit = nBodyLimit;
   m_state->id = g_nextId.fetch_add(1);
   m_state->url = strURL;
   m_state->notify = notify;
@@ -72,6 +75,11 @@ BOOL CBackgroundDownload::Wait(DWORD ms) const {
   return m_hThread && WaitForSingleObject(m_hThread, ms) == WAIT_OBJECT_0 ? TRUE : FALSE;
 }
 
+BOOL CBackgroundDownload::IsTooLarge() const {
+  std::lock_guard<std::mutex> lock(m_state->lock);
+  return m_state->done && m_state->tooLarge;
+}
+
 CString CBackgroundDownload::TakeFile() {
   std::lock_guard<std::mutex> lock(m_state->lock);
   if (!m_state->done || !m_state->fetched || m_state->taken) return CString();
@@ -83,11 +91,13 @@ DWORD CBackgroundDownload::FetchProc(LPVOID pParam) {
   const std::unique_ptr<std::shared_ptr<State>> holder(static_cast<std::shared_ptr<State>*>(pParam));
   State& state = **holder;
   CDownloadFile download;
+  download.SetBodyLimit(state.bodyLimit);
   const BOOL fetched = download.Download(state.url, state.path, FALSE);
   {
     std::lock_guard<std::mutex> lock(state.lock);
     state.done = true;
     state.fetched = fetched != FALSE;
+    state.tooLarge = download.IsBodyTooLarge() != FALSE;
     if (state.abandoned) {
       if (fetched) DeleteFileA(state.path);
       return 0;

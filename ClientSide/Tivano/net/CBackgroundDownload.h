@@ -14,8 +14,10 @@
 class CBackgroundDownload {
  public:
   // Reserves a temporary file with the extension (MakeTempFileName) and starts fetching the URL
-  // into it. When the fetch has ended, `message` is posted to `notify` with wParam = GetId().
-  CBackgroundDownload(const CString& strURL, const char* pszExtension, HWND notify, UINT message);
+  // into it, refusing a body longer than nBodyLimit bytes (0: any length). When the fetch has
+  // ended, `message` is posted to `notify` with wParam = GetId().
+  CBackgroundDownload(const CString& strURL, const char* pszExtension, HWND notify, UINT message,
+                      long long nBodyLimit = 0);
   ~CBackgroundDownload();
   CBackgroundDownload(const CBackgroundDownload&) = delete;
   CBackgroundDownload& operator=(const CBackgroundDownload&) = delete;
@@ -32,6 +34,8 @@ class CBackgroundDownload {
   // The fetched file, owned by the caller from now on; empty while the fetch runs or when it
   // failed (a failed fetch leaves no file).
   CString TakeFile();
+  // Whether the fetch has ended refused for a body longer than the limit.
+  BOOL IsTooLarge() const;
 
  private:
   struct State;

@@ -17,6 +17,8 @@
 
 #include "net/FetchStream.h"
 #include "net/ProxyFromEnvironment.h"
+#include "net/RequestTarget.h"
+#include "net/SocketSplice.h"
 #include "net/WriteTrace.h"
 #include "platform/core/CancelToken.h"
 #include "platform/core/CaseFold.h"
@@ -171,6 +173,7 @@ void CDownloadFile::SetProxy(CString strHost, int nPort) {
 }
 
 BOOL CDownloadFile::Download(const char* pszURL, const char* pszLocalPath, BOOL bSkipIfPresent) {
+  m_bBodyTooLarge = FALSE;
   if (!pszURL || !pszLocalPath) return FALSE;
   CFileStatus status;
   if (bSkipIfPresent && CFile::GetStatus(pszLocalPath, status)) return TRUE;
@@ -191,6 +194,11 @@ BOOL CDownloadFile::Fetch(const CString& strURL, const char* pszLocalPath) {
   // A local path parses, but names no server to ask.
   if (!ParseURL(strURL, strScheme, strHost, nPort, strObject, strQuery, FALSE) || strHost.IsEmpty())
     return FALSE;
+  // A host that would change the request's lines names no server anyway.
+  if (!IsRequestableHost(strHost.str())) return FALSE;
+  // The query as the URL gives it (ParseURL's copy has its slashes turned), sent with the path.
+  const std::string target = EncodeRequestTarget(
+      strObject.str() + strURL.str().substr(strURL.str().size() - strQuery.str().size()));
   const bool secure = plat::EqualsIgnoringCase(strScheme.str(), "https");
   const WORD defaultPort = secure ? kDefaultTlsPort : kDefaultPort;
   if (nPort == 0) nPort = defaultPort;
@@ -203,8 +211,8 @@ BOOL CDownloadFile::Fetch(const CString& strURL, const char* pszLocalPath) {
   // Over TLS the proxy only carries the tunnel, so the request itself is the direct form.
   const bool absoluteForm = proxy && !secure;
   std::string requestLine =
-      absoluteForm ? plat::FormatText("GET http://%s/%s HTTP/1.0\r\n", authority, strObject)
-                   : plat::FormatText("GET /%s HTTP/1.0\r\n", strObject);
+      absoluteForm ? plat::FormatText("GET http://%s/%s HTTP/1.0\r\n", authority, target)
+                   : plat::FormatText("GET /%s HTTP/1.0\r\n", target);
   // The request line is formatted whole, so that its length is known: the platform's wsprintfA
   // would cut it at 1,023 characters with its blank line, and a request line cut short asks for
   // another object. One that does not fit is refused before anything is sent.
@@ -253,9 +261,12 @@ BOOL CDownloadFile::Fetch(const CString& strURL, const char* pszLocalPath) {
   if (strHeader.Find("200 OK\r\n") < 0) return FALSE;
   CString strLength;
   GetHeaderValue("Content-Length", strHeader, strLength);
-  if (!OpenLocalFile(pszLocalPath) ||
-      !ReceiveBody(stream, headerLength, received, std::strtoll(strLength, nullptr, 10)))
+  const long long length = std::strtoll(strLength, nullptr, 10);
+  if (m_nBodyLimit > 0 && length > m_nBodyLimit) {
+    m_bBodyTooLarge = TRUE;
     return FALSE;
+  }
+  if (!OpenLocalFile(pszLocalPath) || !ReceiveBody(stream, headerLength, received, length)) return FALSE;
   m_file.Close();
   return TRUE;
 }
@@ -302,12 +313,31 @@ BOOL CDownloadFile::ReceiveBody(FetchStream& stream, int headerLength, int recei
   // Without a length the count starts at 0 whatever the header said: a negative one would make
   // "one more block" depend on its value, and the most negative one overflows as it counts down.
   long long remaining = lengthKnown ? length : 0;
+  long long stored = 0;
   auto store = [&](const char* data, int count) {
     long long wanted = lengthKnown ? std::min<long long>(count, remaining) : count;
     remaining -= count;
-    return wanted <= 0 || m_file.Write(data, static_cast<UINT>(wanted));
+    if (wanted <= 0) return true;
+    stored += wanted;
+    if (m_nBodyLimit > 0 && stored > m_nBodyLimit) {
+      m_bBodyTooLarge = TRUE;
+      return false;
+    }
+    return m_file.Write(data, static_cast<UINT>(wanted)) != FALSE;
   };
   if (!store(buffer + headerLength, received - headerLength)) return FALSE;
+  // A plain body of known length goes from the socket to the file inside the kernel; what the
+  // file does not take that way comes through the buffer below.
+  if (lengthKnown && !stream.IsTls() && remaining > 0) {
+    SocketSplice splice;
+    while (remaining > 0) {
+      long long moved = splice.Move(stream.Socket(), m_file.m_hFile, remaining);
+      if (moved == SocketSplice::kNotSpliced) break;
+      if (moved <= 0) return FALSE;
+      remaining -= moved;
+      stored += moved;
+    }
+  }
   while (lengthKnown ? remaining > 0 : remaining != 0) {
     int got = stream.Receive(buffer, kReceiveBlockSize);
     if (got <= 0) break;
@@ -332,7 +362,9 @@ BOOL CDownloadFile::OpenLocalFile(const char* pszLocalPath) {
   bool same = fstat(m_file.m_hFile, &opened) == 0 && lstat(m_file.GetFilePath(), &named) == 0 &&
               S_ISREG(named.st_mode) && opened.st_dev == named.st_dev &&
               opened.st_ino == named.st_ino;
-  if (!same || !m_file.SetLength(0)) {
+  // An empty file is not truncated again: on some file systems (ext4) a truncation to 0 makes
+  // the close start writing the whole new body out at once, on the fetcher's time.
+  if (!same || (opened.st_size != 0 && !m_file.SetLength(0))) {
     m_file.Close();
     return FALSE;
   }

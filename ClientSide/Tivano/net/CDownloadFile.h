@@ -1,10 +1,11 @@
 #pragma once
 // One HTTP/1.0 fetch into a local file over a TCP socket, or over TLS for an https URL (the
 // server's certificate verified against the system's store, see FetchStream), directly or
-// through a proxy: the one of the user's default browser (found anew by every constructor), else
-// the one the environment names for the URL (http_proxy, https_proxy, no_proxy), through which
-// https goes by CONNECT. A fetcher lives for one fetch on its caller's stack and owns its
-// transfer buffer, its socket and its file; fetchers share nothing, and the one thread that made
+// through a proxy: the one of the user's default browser (its settings read by every
+// constructor, the browser itself looked up once per process, see BrowserChoiceCache), else the
+// one the environment names for the URL (http_proxy, https_proxy, no_proxy), through which https
+// goes by CONNECT. A fetcher lives for one fetch on its caller's stack and owns its transfer
+// buffer, its socket and its file; fetchers share only that lookup, and the one thread that made
 // a fetcher uses it.
 #include <memory>
 
@@ -48,6 +49,12 @@ class CDownloadFile {
   // Whether an upper-cased locator names a web server the fetcher can ask ("HTTP:" or "HTTPS:").
   static BOOL IsWebLocator(const CString& strUpper);
 
+  // A body longer than this many bytes fails the fetch, one with a longer Content-Length before
+  // anything is stored; 0, as at construction, takes any length.
+  void SetBodyLimit(long long nMaxBytes) { m_nBodyLimit = nMaxBytes; }
+  // Whether the last Download failed because the body was longer than the limit.
+  BOOL IsBodyTooLarge() const { return m_bBodyTooLarge; }
+
   // Fetches the URL into the file at the local path. TRUE when the body was stored, or at once
   // when bSkipIfPresent is set and the file exists. On FALSE nothing is left at the local path.
   BOOL Download(const char* pszURL, const char* pszLocalPath, BOOL bSkipIfPresent);
@@ -88,4 +95,6 @@ class CDownloadFile {
   CString m_strProxyHost;
   WORD m_nProxyPort = 0;
   BOOL m_bUseProxy = FALSE;
+  long long m_nBodyLimit = 0;
+  BOOL m_bBodyTooLarge = FALSE;
 };

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "net/BrowserChoiceCache.h"
 #include "net/CDownloadFile.h"
 #include "net/CRegistry.h"
 #include "platform/os/FileSystem.h"
@@ -111,7 +112,7 @@ bool WriteProbe(const std::string& path) {
 }  // namespace
 
 BOOL CDownloadFile::DiscoverProxy(CString& strHost, CString& strPort) {
-  CString strBrowser = GetDefaultBrowser();
+  CString strBrowser = BrowserChoiceCache::Instance().DefaultBrowser();
   if (strBrowser.IsEmpty()) return FALSE;
   strBrowser.MakeUpper();
   if (strBrowser.Find("IEXPLORE.EXE") >= 0) return InternetExplorerProxy(strHost, strPort);

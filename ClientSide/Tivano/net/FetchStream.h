@@ -25,6 +25,10 @@ class FetchStream {
   // nothing more may be sent.
   bool StartTls(const std::string& host, std::string& reason);
 
+  // Whether the bytes come through TLS; a plain stream's bytes are the socket's own.
+  bool IsTls() const { return m_session != nullptr; }
+  SOCKET Socket() const { return m_socket; }
+
   // Every byte or false.
   bool SendAll(const char* data, size_t length);
   // Bytes received, 0 when the server closed the connection, -1 when the receive failed or

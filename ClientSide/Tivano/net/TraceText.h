@@ -9,7 +9,9 @@
 
 constexpr size_t kTraceLineBufferSize = 2048;
 
-// Replaces the password of every URL user information in the text with "***".
+// Replaces the password of every URL user information in the text with "***", whatever the
+// scheme and whatever the password holds (':', '@', '/' ...): from the user name's ':' to the
+// user information's last '@'.
 std::string MaskUrlPasswords(std::string_view text);
 
 // Builds the line for a local time of `seconds` and `milliseconds` into `line`, NUL-terminated;

@@ -1,6 +1,9 @@
 #include "net/WriteTrace.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -23,10 +26,19 @@ void AppendToLogFile(const char* line, size_t length) {
   wsprintfA(path, "%s\\%s", directory, "JOVPlayer1.log");
   std::string resolved = plat::ResolvePath(path);
   if (resolved.empty()) return;
-  if (FILE* file = std::fopen(resolved.c_str(), "a+b")) {
-    std::fwrite(line, 1, length, file);
-    std::fclose(file);
+  // Only a regular file is written: never what a link there points to, and never a FIFO or a
+  // device, which could block the control's thread or take the line somewhere else. O_NONBLOCK
+  // keeps the open of a FIFO from waiting for a reader; the type is checked on what was opened.
+  // A log made here is the user's alone, as it may hold locators.
+  const int file = open(resolved.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                        S_IRUSR | S_IWUSR);
+  if (file < 0) return;
+  struct stat opened {};
+  if (fstat(file, &opened) == 0 && S_ISREG(opened.st_mode)) {
+    // O_APPEND puts the whole line at the end even with another process writing the same log.
+    [[maybe_unused]] const ssize_t written = write(file, line, length);
   }
+  close(file);
 }
 
 void WriteLine(const char* text) {

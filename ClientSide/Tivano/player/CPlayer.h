@@ -25,6 +25,9 @@ class CPlayer : public CWnd {
   BOOL OpenMedia(const char* pszLocator);
   void SeekToStartPosition(const char* pszLocator);
   BOOL CloseMedia();
+  // TRUE once the pipelines of every graph released so far are down, so that no streaming
+  // thread of theirs runs on; FALSE when `dwMilliseconds` passed first.
+  BOOL WaitForReleasedGraphs(DWORD dwMilliseconds);
   void ReportError(HRESULT hr, LONG lDetail);
   UINT MapServerError(LONG lDetail);
   void NotifyParent(int nCode, LONG lValue);

@@ -21,6 +21,7 @@ void CPlayer::OnGraphNotify() {
           CloseMedia();
         } else {
           SetAtEnd(TRUE);
+          if (m_pParent && ::IsWindow(m_pParent->GetSafeHwnd())) m_pParent->PostMessage(WM_PLAYERATEND, 0, 0);
         }
         break;
       case EC_USERABORT:

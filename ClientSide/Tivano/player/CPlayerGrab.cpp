@@ -10,7 +10,8 @@ void CPlayer::FreeFrame() {
 void CPlayer::CopyCurrentImage(IBasicVideo* pVideo) {
   LONG lBytes = 0;
   if (FAILED(pVideo->GetCurrentImage(&lBytes, nullptr)) || lBytes <= 0) return;
-  auto frame = std::make_unique<BYTE[]>(static_cast<size_t>(lBytes));
+  // The renderer writes every byte of the image, so the block is not cleared first.
+  auto frame = std::make_unique_for_overwrite<BYTE[]>(static_cast<size_t>(lBytes));
   if (FAILED(pVideo->GetCurrentImage(&lBytes, reinterpret_cast<LONG*>(frame.get())))) return;
   m_pFrame = std::move(frame);
   m_nFrameBytes = static_cast<size_t>(lBytes);

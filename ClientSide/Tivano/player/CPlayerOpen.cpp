@@ -11,6 +11,7 @@
 
 #include "net/WriteTrace.h"
 #include "platform/com/ObjBase.h"
+#include "platform/media/ReapedPipelines.h"
 #include "platform/ui/MessageApi.h"
 #include "player/CPlayer.h"
 #include "player/Locators.h"
@@ -183,6 +184,10 @@ BOOL CPlayer::CloseMedia() {
   ReleaseGraph();
   NotifyParent(PN_CLOSED, 0);
   return TRUE;
+}
+
+BOOL CPlayer::WaitForReleasedGraphs(DWORD dwMilliseconds) {
+  return plat::WaitForReapedPipelines(dwMilliseconds) ? TRUE : FALSE;
 }
 
 void CPlayer::ReleaseGraph() {

@@ -115,6 +115,8 @@ double CPlayer::GetPosition() {
 }
 
 BOOL CPlayer::IsOutOfSeekRange(double dSeconds) const {
+  // NaN is no position at all, though it compares false with every bound.
+  if (std::isnan(dSeconds)) return TRUE;
   return m_dSelEnd == -1 ? dSeconds > m_dDuration
                          : dSeconds > m_dSelEnd || dSeconds < m_dSelStart || dSeconds > m_dDuration;
 }
@@ -130,7 +132,7 @@ BOOL CPlayer::SetPosition(double dSeconds) {
   if (!position) return FALSE;
   m_bAtEnd = std::trunc(dSeconds) >= std::trunc(m_dDuration);
   if (FAILED(position->put_CurrentPosition(plat::ThroughRefTime(dSeconds)))) return FALSE;
-  NotifyParent(PN_POSITION, static_cast<LONG>(dSeconds));
+  NotifyParent(PN_POSITION, plat::WholeSeconds(dSeconds));
   return TRUE;
 }
 

@@ -33,6 +33,9 @@ constexpr int PN_ERROR = 18;          // value: 1 when the error text carries a 
 constexpr UINT WM_GRAPHNOTIFY = WM_USER + 13;
 // The engine sends this to the control: wParam the code, lParam the value.
 constexpr UINT WM_PLAYERNOTIFY = WM_USER + 14;
+// The engine posts this to the control when the graph reports the end of a medium of known
+// length, so the end is handled then and not at the next play tick.
+constexpr UINT WM_PLAYERATEND = WM_USER + 0x52;
 
 // The engine's window is the control's child with this id.
 constexpr UINT IDC_PLAYER_WINDOW = 102;

@@ -3,21 +3,18 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <mutex>
 
 #include "host/jovplayer/CommandLine.h"
 #include "platform/display/Presenter.h"
-#include "platform/display/SurfacePng.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageApi.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/Timers.h"
-#include "platform/ui/Window.h"
 #include "platform/ui/WindowApi.h"
 #include "platform/ui/WindowClass.h"
+#include "platform/ui/WindowSnapshot.h"
 #include "platform/ui/WindowStyles.h"
-#include "platform/ui/WindowSystem.h"
 
 namespace jovplayer {
 namespace {
@@ -111,15 +108,7 @@ BOOL ContainerWindow::WriteScreenshot(const std::string& path) const {
   if (!m_window) return FALSE;
   // What is still invalid is painted first, so the picture is what the screen shows next.
   UpdateWindow(m_window);
-  std::shared_ptr<plat::Surface> surface;
-  {
-    plat::WindowSystem& system = plat::WindowSystem::Instance();
-    auto lock = system.Lock();
-    if (plat::Window* window = system.Find(m_window)) surface = window->surface;
-  }
-  if (!surface) return FALSE;
-  std::lock_guard<std::recursive_mutex> pixels(surface->Mutex());
-  return plat::WriteSurfacePng(*surface, path);
+  return plat::WriteWindowPng(m_window, path);
 }
 
 void ContainerWindow::Destroy() {
@@ -166,6 +155,9 @@ LRESULT ContainerWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_JOV_REQUEST:
       if (m_callbacks.request) m_callbacks.request();
+      return 0;
+    case WM_JOV_PAGE_SCRIPTS:
+      if (m_callbacks.pageScripts && !m_quitting) m_callbacks.pageScripts();
       return 0;
 
     default:

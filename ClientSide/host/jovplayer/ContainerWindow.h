@@ -19,6 +19,8 @@ constexpr UINT WM_JOV_REQUEST = 0x8000 + 1;
 constexpr UINT WM_JOV_SIGNAL = 0x8000 + 9;
 // Posted by the writer of standard output: a write failed (its reader has gone), so the run ends.
 constexpr UINT WM_JOV_OUTPUT_LOST = 0x8000 + 10;
+// Posted once the control is up: the page's scripts run (after the control's own posted start-up).
+constexpr UINT WM_JOV_PAGE_SCRIPTS = 0x8000 + 11;
 // The container's timer that retries requests put off while input was on its way.
 constexpr UINT_PTR kRequestRetryTimer = 2;
 // The bound of the wait for an accepted open's outcome once standard input has ended.
@@ -29,6 +31,7 @@ struct ContainerCallbacks {
   std::function<void()> request;            // WM_JOV_REQUEST
   std::function<void()> retry;              // kRequestRetryTimer
   std::function<void()> openWait;           // kOpenWaitTimer
+  std::function<void()> pageScripts;        // WM_JOV_PAGE_SCRIPTS
 };
 
 class ContainerWindow {

@@ -7,10 +7,9 @@
 #include "platform/core/CaseFold.h"
 #include "platform/ui/ControlMessages.h"
 #include "platform/ui/MessageApi.h"
-#include "platform/ui/Window.h"
 #include "platform/ui/WindowApi.h"
+#include "platform/ui/WindowSnapshot.h"
 #include "platform/ui/WindowStyles.h"
-#include "platform/ui/WindowSystem.h"
 
 namespace jovplayer {
 namespace {
@@ -21,12 +20,10 @@ std::string TextOf(HWND window) {
   return text;
 }
 
-// The layer has no GetClassName; the class is read from the window's record.
+// The layer has no GetClassName; its window snapshot names the class.
 std::string ClassOf(HWND handle) {
-  plat::WindowSystem& system = plat::WindowSystem::Instance();
-  auto lock = system.Lock();
-  const plat::Window* window = system.Find(handle);
-  return window && window->windowClass ? window->windowClass->name : std::string();
+  const std::optional<plat::WindowSnapshot> snapshot = plat::SnapshotWindow(handle);
+  return snapshot ? snapshot->className : std::string();
 }
 
 std::vector<HWND> Children(HWND parent) {

@@ -19,18 +19,26 @@ CComPtr<Itf> As(IDispatch* control) {
   return itf;
 }
 
-// The event interface the control's coclass names as its default source, and its members.
-bool FindEvents(IDispatch* control, IID& iid, std::map<DISPID, std::string>& names) {
+// The first interface of `kind` in the control's type library.
+bool FindType(IDispatch* control, plat::TypeKind kind, plat::TypeDescription& found) {
   CComPtr<IProvideTypeLibrary> provider = As<IProvideTypeLibrary>(control);
   std::shared_ptr<const plat::TypeLibrary> library;
   if (!provider || FAILED(provider->GetTypeLibrary(&library)) || !library) return false;
   for (const plat::TypeDescription& type : library->Types()) {
-    if (type.kind != plat::TypeKind::Events) continue;
-    iid = type.guid;
-    for (const plat::TypeMember& member : type.members) names[member.dispid] = member.name;
+    if (type.kind != kind) continue;
+    found = type;
     return true;
   }
   return false;
+}
+
+// The event interface the control's coclass names as its default source, and its members.
+bool FindEvents(IDispatch* control, IID& iid, std::map<DISPID, std::string>& names) {
+  plat::TypeDescription type;
+  if (!FindType(control, plat::TypeKind::Events, type)) return false;
+  iid = type.guid;
+  for (const plat::TypeMember& member : type.members) names[member.dispid] = member.name;
+  return true;
 }
 
 std::string HResultText(HRESULT hr) {
@@ -93,6 +101,13 @@ HRESULT HostedControl::Activate(HWND parent, const CRect& rect) {
 HRESULT HostedControl::Move(const CRect& rect) {
   CComPtr<IOleObject> object = As<IOleObject>(m_control);
   return object ? object->SetObjectRects(&rect) : E_NOINTERFACE;
+}
+
+HRESULT HostedControl::Members(std::vector<plat::TypeMember>& members) const {
+  plat::TypeDescription type;
+  if (!FindType(m_control, plat::TypeKind::Dispatch, type)) return E_NOINTERFACE;
+  members = std::move(type.members);
+  return S_OK;
 }
 
 bool HostedControl::HasVerbs() const { return As<IOleObject>(m_control) != nullptr; }

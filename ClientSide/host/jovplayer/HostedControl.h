@@ -11,6 +11,7 @@
 #include "platform/com/ComVariant.h"
 #include "platform/com/ConnectionPoints.h"
 #include "platform/com/OleObject.h"
+#include "platform/com/TypeLibrary.h"
 #include "platform/core/Geometry.h"
 
 namespace jovplayer {
@@ -42,6 +43,9 @@ class HostedControl {
   // why, in words a script's author understands.
   HRESULT Call(CallKind kind, const std::string& name, const std::vector<CComVariant>& args, CComVariant& result,
                std::string& error);
+
+  // The methods and properties of the control's dispatch interface, from its type library.
+  HRESULT Members(std::vector<plat::TypeMember>& members) const;
 
   IDispatch* Dispatch() const { return m_control; }
 

@@ -3,6 +3,7 @@
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -83,6 +84,44 @@ const xmlNode* FindControl(const xmlNode* root, const ControlNames& names) {
   return nullptr;
 }
 
+std::string Text(const xmlNode* node) {
+  std::string text;
+  for (const xmlNode* child = node->children; child; child = child->next)
+    if (child->content) text += reinterpret_cast<const char*>(child->content);
+  return text;
+}
+
+std::string AttributeOr(const xmlNode* node, const char* name) {
+  const std::unique_ptr<std::string> value = Attribute(node, name);
+  return value ? *value : std::string();
+}
+
+// Every <script> in document order, walked as FindControl walks.
+std::vector<PageScript> FindScripts(const xmlNode* root, const std::string& pageFolder) {
+  std::vector<PageScript> scripts;
+  const xmlNode* node = root;
+  while (node) {
+    if (NameIs(node, "script")) {
+      PageScript script;
+      script.line = static_cast<int>(std::max(1L, xmlGetLineNo(node)));
+      script.src = AttributeOr(node, "src");
+      script.src = PageRelative(script.src, pageFolder);
+      script.text = script.src.empty() ? Text(node) : std::string();
+      script.forId = AttributeOr(node, "for");
+      script.event = AttributeOr(node, "event");
+      script.language = AttributeOr(node, "type");
+      if (script.language.empty()) script.language = AttributeOr(node, "language");
+      scripts.push_back(std::move(script));
+    } else if (node->children) {
+      node = node->children;
+      continue;
+    }
+    while (node && !node->next) node = node->parent;
+    if (node) node = node->next;
+  }
+  return scripts;
+}
+
 // A browser drops a tag that the end of the page cuts short, where the parser would recover it
 // with what it has: the control of a page cut inside its <object> tag is not on the page.
 std::string_view WithoutUnfinishedTag(std::string_view html) {
@@ -91,13 +130,17 @@ std::string_view WithoutUnfinishedTag(std::string_view html) {
   return html;
 }
 
+}  // namespace
+
 bool IsLocatorParameter(const std::string& name) {
   for (const char* locator : kLocatorParameters)
     if (plat::EqualsIgnoringCase(name, locator)) return true;
   return false;
 }
 
-}  // namespace
+std::string PageRelative(const std::string& locator, const std::string& pageFolder) {
+  return pageFolder.empty() || IsAbsoluteLocator(locator) ? locator : pageFolder + "/" + locator;
+}
 
 bool IsAbsoluteLocator(std::string_view locator) {
   if (locator.empty() || locator[0] == '/' || locator[0] == '\\') return true;
@@ -129,9 +172,12 @@ PageObject ParsePage(std::string_view html, const ControlNames& names, const std
   // fallback to Latin-1 for bytes that are not.
   const Document document(htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr, nullptr,
                                          HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET));
-  const xmlNode* control = document ? FindControl(xmlDocGetRootElement(document.get()), names) : nullptr;
+  const xmlNode* root = document ? xmlDocGetRootElement(document.get()) : nullptr;
+  page.scripts = FindScripts(root, pageFolder);
+  const xmlNode* control = root ? FindControl(root, names) : nullptr;
   if (!control) return page;
   page.found = true;
+  page.id = AttributeOr(control, "id");
   page.width = Pixels(Attribute(control, "width").get());
   page.height = Pixels(Attribute(control, "height").get());
   for (const xmlNode* child = control->children; child; child = child->next) {
@@ -140,8 +186,7 @@ PageObject ParsePage(std::string_view html, const ControlNames& names, const std
     const std::unique_ptr<std::string> value = Attribute(child, "value");
     if (!name || name->empty()) continue;
     std::string text = value ? *value : std::string();
-    if (!pageFolder.empty() && IsLocatorParameter(*name) && !IsAbsoluteLocator(text))
-      text = pageFolder + "/" + text;
+    if (IsLocatorParameter(*name)) text = PageRelative(text, pageFolder);
     page.params.emplace_back(*name, std::move(text));
   }
   return page;

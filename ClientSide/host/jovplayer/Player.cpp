@@ -21,6 +21,7 @@
 #include "host/jovplayer/RequestHandler.h"
 #include "host/jovplayer/RequestQueue.h"
 #include "host/jovplayer/RequestReader.h"
+#include "host/jovplayer/script/PageHost.h"
 #include "platform/com/ObjBase.h"
 #include "platform/display/Presenter.h"
 #include "platform/display/PresenterTable.h"
@@ -179,6 +180,7 @@ int RunPlayer(const PlayerOptions& options, const HostedClass& hosted, int input
   }
 
   ContainerWindow window;
+  std::unique_ptr<PageHost> pageHost;
   std::unique_ptr<RequestQueue> queue;
   std::unique_ptr<RequestHandler> handler;
   std::unique_ptr<RequestReader> reader;
@@ -187,12 +189,15 @@ int RunPlayer(const PlayerOptions& options, const HostedClass& hosted, int input
   const HRESULT connected = control.ConnectEvents([&](const std::string& name, const nlohmann::json& args) {
     outputs.Broadcast({{"event", name}, {"args", args}});
     if (handler) handler->OnEvent(name);
+    if (pageHost) pageHost->OnEvent(name, args);
     if (name == "Errors") {
       mediumFailed = true;
       // A script reads the event; anyone else learns of the failure here.
       if (!options.ipc) std::fprintf(stderr, "jovplayer: %s\n", ErrorLine(args).c_str());
     }
-    if (quitOnFinished && (name == "Finished" || name == "Errors")) window.Quit();
+    // A page that handles the end of a clip decides itself what comes next and when to close.
+    if (quitOnFinished && (name == "Errors" || (name == "Finished" && !(pageHost && pageHost->Handles(name)))))
+      window.Quit();
   });
   if (FAILED(connected) && (printEvents || quitOnFinished || !options.ipcServer.empty()))
     std::fprintf(stderr, "jovplayer: the control's events cannot be connected (0x%08X)\n",
@@ -208,6 +213,9 @@ int RunPlayer(const PlayerOptions& options, const HostedClass& hosted, int input
   };
   callbacks.openWait = [&] {
     if (handler) handler->OnOpenWaitOver();
+  };
+  callbacks.pageScripts = [&] {
+    if (pageHost) pageHost->RunScripts(page.scripts);
   };
   if (options.foreignWindow) {
     std::string why;
@@ -228,6 +236,12 @@ int RunPlayer(const PlayerOptions& options, const HostedClass& hosted, int input
     return kExitNoControl;
   }
   if (options.quitAfterSeconds >= 0) window.QuitAfter(options.quitAfterSeconds);
+  if (!page.scripts.empty()) {
+    pageHost = std::make_unique<PageHost>(
+        control, window, PageHostSetup{options.pagePath, PageFolder(options.pagePath), page.id,
+                                       plat::CurrentHeadlessPresenter() != nullptr});
+    PostMessageA(window.Handle(), WM_JOV_PAGE_SCRIPTS, 0, 0);
+  }
   if (options.ipc || !options.ipcServer.empty()) {
     queue = std::make_unique<RequestQueue>(window.Handle());
     handler = std::make_unique<RequestHandler>(control, window, outputs, [&] { return queue->Take(); });
@@ -279,6 +293,7 @@ int RunPlayer(const PlayerOptions& options, const HostedClass& hosted, int input
   reader.reset();
   server.reset();
   handler.reset();
+  pageHost.reset();
   control.Close();
   window.Destroy();
   return status;

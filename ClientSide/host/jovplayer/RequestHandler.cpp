@@ -1,19 +1,14 @@
 #include "host/jovplayer/RequestHandler.h"
 
-#include <cstdio>
 #include <vector>
 
-#include "host/jovplayer/CommandLine.h"
 #include "host/jovplayer/Excerpt.h"
+#include "host/jovplayer/HostCommands.h"
 #include "host/jovplayer/HostInput.h"
 #include "host/jovplayer/HostMenu.h"
-#include "host/jovplayer/HostWindows.h"
 #include "host/jovplayer/JsonVariant.h"
 #include "host/jovplayer/LineAssembler.h"
-#include "platform/com/OleObject.h"
 #include "platform/core/CaseFold.h"
-#include "platform/os/FileReplacement.h"
-#include "platform/os/Paths.h"
 #include "platform/ui/MessageApi.h"
 #include "platform/ui/Timers.h"
 #include "platform/ui/WindowApi.h"
@@ -23,23 +18,10 @@ namespace {
 
 constexpr UINT kRetryMs = 10;
 
-CommandResult Fail(std::string error) { return CommandResult{nullptr, std::move(error)}; }
-
 bool IsInt(const nlohmann::json& value) { return value.is_number_integer(); }
 
 // The arguments after the command's words, checked against a count.
 bool HasArgs(const nlohmann::json& command, size_t first, size_t count) { return command.size() == first + count; }
-
-std::optional<MouseAction> MouseActionNamed(const std::string& name) {
-  static constexpr struct {
-    const char* name;
-    MouseAction action;
-  } kActions[] = {{"move", MouseAction::Move},       {"ldown", MouseAction::LeftDown}, {"lup", MouseAction::LeftUp},
-                  {"rdown", MouseAction::RightDown}, {"rup", MouseAction::RightUp}};
-  for (const auto& entry : kActions)
-    if (name == entry.name) return entry.action;
-  return std::nullopt;
-}
 
 }  // namespace
 
@@ -129,7 +111,7 @@ void RequestHandler::Serve(ClientId client, const std::string& line) {
 
 CommandResult RequestHandler::Run(ClientId client, const nlohmann::json& command) {
   const std::string& name = command[0].get_ref<const std::string&>();
-  if (name == "host") return RunHost(command);
+  if (name == "host") return RunHostCommand(m_host, command);
   if (name == "observe_property" || name == "unobserve_property") return RunObservation(client, command);
   const bool open = plat::FoldUpper(name) == "OPEN";
   const unsigned outcomesBefore = m_openOutcomes;
@@ -180,85 +162,6 @@ CommandResult RequestHandler::RunMember(const nlohmann::json& command) {
   std::string error;
   if (FAILED(m_control.Call(kind, member, args, result, error))) return Fail(error);
   return CommandResult{kind == CallKind::PropertyPut ? nlohmann::json(nullptr) : VariantToJson(result), {}};
-}
-
-CommandResult RequestHandler::RunHost(const nlohmann::json& command) {
-  if (command.size() < 2 || !command[1].is_string()) return Fail("wrong arguments: [\"host\", WHAT, ...]");
-  const std::string& what = command[1].get_ref<const std::string&>();
-  HWND control = m_window.ControlWindow();
-  auto point = [&](size_t at) { return CPoint(command[at].get<int>(), command[at + 1].get<int>()); };
-
-  if (what == "click" || what == "rclick" || what == "dblclick") {
-    if (!HasArgs(command, 2, 2) || !IsInt(command[2]) || !IsInt(command[3]))
-      return Fail("wrong arguments: [\"host\", \"" + what + "\", X, Y]");
-    SendClick(control, point(2), what == "rclick" ? plat::MouseButton::Right : plat::MouseButton::Left,
-              what == "dblclick" ? 2 : 1);
-    return CommandResult{true, {}};
-  }
-  if (what == "mouse") {
-    std::optional<MouseAction> action;
-    if (HasArgs(command, 2, 3) && command[2].is_string()) action = MouseActionNamed(command[2].get<std::string>());
-    if (!action || !IsInt(command[3]) || !IsInt(command[4]))
-      return Fail("wrong arguments: [\"host\", \"mouse\", \"move\"|\"ldown\"|\"lup\"|\"rdown\"|\"rup\", X, Y]");
-    SendMouse(control, point(3), *action);
-    return CommandResult{true, {}};
-  }
-  if (what == "key") {
-    if (!HasArgs(command, 2, 1) || !IsInt(command[2]) || command[2].get<int>() < 1 || command[2].get<int>() > 254)
-      return Fail("wrong arguments: [\"host\", \"key\", VK] with VK 1 to 254");
-    SendKey(command[2].get<UINT>());
-    return CommandResult{true, {}};
-  }
-  if (what == "menu") {
-    if (HasArgs(command, 2, 0)) return CommandResult{ListContextMenu(control), {}};
-    if (!HasArgs(command, 2, 1) || !IsInt(command[2])) return Fail("wrong arguments: [\"host\", \"menu\", ID]");
-    return CommandResult{ChooseContextMenuItem(control, command[2].get<UINT>()), {}};
-  }
-  if (what == "windows") {
-    if (!HasArgs(command, 2, 0)) return Fail("wrong arguments: [\"host\", \"windows\"]");
-    return CommandResult{ListWindows(), {}};
-  }
-  if (what == "press") {
-    if (!HasArgs(command, 2, 2) || !command[2].is_string() || !command[3].is_string())
-      return Fail("wrong arguments: [\"host\", \"press\", TITLE, TEXT]");
-    std::string error;
-    if (!PressButton(command[2].get<std::string>(), command[3].get<std::string>(), error)) return Fail(error);
-    return CommandResult{true, {}};
-  }
-  if (what == "properties") {
-    if (!HasArgs(command, 2, 0)) return Fail("wrong arguments: [\"host\", \"properties\"]");
-    if (!m_control.HasVerbs()) return Fail("the control has no verbs");
-    // Answered as the pages come up; the verb's own failure can only be said on standard error.
-    return CommandResult{true, {}, [this] {
-                           const HRESULT hr = m_control.DoVerb(OLEIVERB_PROPERTIES, m_window.Handle());
-                           if (FAILED(hr))
-                             std::fprintf(stderr, "jovplayer: the property pages cannot be shown (HRESULT 0x%08X)\n",
-                                          static_cast<unsigned>(hr));
-                         }};
-  }
-  if (what == "resize") {
-    if (!HasArgs(command, 2, 2) || !IsInt(command[2]) || !IsInt(command[3]) ||
-        !m_window.ResizeClient(CSize(command[2].get<int>(), command[3].get<int>())))
-      return Fail("wrong arguments: [\"host\", \"resize\", W, H] with W and H from 1 to " +
-                  std::to_string(kMaxSide) + " pixels");
-    return CommandResult{true, {}};
-  }
-  if (what == "screenshot") {
-    if (!HasArgs(command, 2, 1) || !command[2].is_string())
-      return Fail("wrong arguments: [\"host\", \"screenshot\", PATH]");
-    const std::string path = command[2].get<std::string>();
-    if (!m_window.WriteScreenshot(path)) {
-      const std::string why = plat::ReplacementProblem(plat::ResolvePath(path));
-      return Fail("cannot write " + Excerpt(path) + (why.empty() ? "" : ": " + why));
-    }
-    return CommandResult{true, {}};
-  }
-  if (what == "quit") {
-    if (!HasArgs(command, 2, 0)) return Fail("wrong arguments: [\"host\", \"quit\"]");
-    m_window.Quit();
-    return CommandResult{true, {}};
-  }
-  return Fail("unknown command host " + Excerpt(what));
 }
 
 }  // namespace jovplayer

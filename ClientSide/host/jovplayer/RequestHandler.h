@@ -13,21 +13,14 @@
 #include <nlohmann/json.hpp>
 
 #include "host/jovplayer/ClientOutputs.h"
+#include "host/jovplayer/CommandResult.h"
 #include "host/jovplayer/ContainerWindow.h"
+#include "host/jovplayer/HostCommands.h"
 #include "host/jovplayer/HostedControl.h"
 #include "host/jovplayer/PropertyObserver.h"
 #include "host/jovplayer/RequestQueue.h"
 
 namespace jovplayer {
-
-// What a request's command produced: data for a success, else the error text.
-struct CommandResult {
-  nlohmann::json data;
-  std::string error;  // empty: success
-  // Runs once the reply is out: a modal loop started here keeps the reply in its place among
-  // those of the requests served inside the loop.
-  std::function<void()> afterReply = nullptr;
-};
 
 class RequestHandler {
  public:
@@ -40,7 +33,7 @@ class RequestHandler {
 
   RequestHandler(HostedControl& control, ContainerWindow& window, ClientOutputs& outputs, RequestSource requests)
       : m_control(control), m_window(window), m_outputs(outputs), m_requests(std::move(requests)),
-        m_observer(control, outputs) {}
+        m_observer(control, outputs), m_host{control, window} {}
 
   // WM_JOV_REQUEST: serves the next line, or leaves it for later while the running request's
   // input is still on its way.
@@ -58,7 +51,6 @@ class RequestHandler {
   CommandResult Run(ClientId client, const nlohmann::json& command);
 
  private:
-  CommandResult RunHost(const nlohmann::json& command);
   CommandResult RunMember(const nlohmann::json& command);
   CommandResult RunObservation(ClientId client, const nlohmann::json& command);
   void EndOfInput();
@@ -68,6 +60,7 @@ class RequestHandler {
   ClientOutputs& m_outputs;
   const RequestSource m_requests;
   PropertyObserver m_observer;
+  HostContext m_host;  // what the host commands act on; lives as long as a reply's afterReply
   int m_deferred = 0;  // announcements put off until the input has been taken
   // An Open was answered with success and neither its Open nor its Errors event has come yet.
   bool m_openPending = false;

@@ -114,6 +114,11 @@ DWORD GetCurrentThreadId() {
   return t_threadId;
 }
 
+DWORD GetThreadId(HANDLE thread) {
+  auto object = plat::HandleTable::Instance().ResolveAs<ThreadObject>(thread);
+  return object ? object->Id() : 0;
+}
+
 BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode) {
   auto object = plat::HandleTable::Instance().ResolveAs<ThreadObject>(thread);
   if (!object || !exitCode) return FALSE;

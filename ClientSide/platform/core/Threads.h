@@ -22,6 +22,9 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES security, size_t stackSize, LPTHREAD_S
 // Never 0; threads the layer did not start get an id on first use.
 DWORD GetCurrentThreadId();
 
+// The id of the thread behind the handle; 0 for anything but a thread handle.
+DWORD GetThreadId(HANDLE thread);
+
 // STILL_ACTIVE until the routine has returned; then its result, or the code TerminateThread gave.
 BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode);
 

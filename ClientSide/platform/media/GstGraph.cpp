@@ -1,13 +1,12 @@
 #include "platform/media/GstGraph.h"
 
-#include <gio/gio.h>
-
 #include <string>
 
 #include "platform/com/ClassTable.h"
 #include "platform/core/Clock.h"
 #include "platform/media/GstAudioOutput.h"
 #include "platform/media/GstBusEvents.h"
+#include "platform/media/GstCapsGuard.h"
 #include "platform/media/GstDurationScan.h"
 #include "platform/media/GstMissingElement.h"
 #include "platform/media/GstPullMode.h"
@@ -15,9 +14,10 @@
 #include "platform/media/MediaErrors.h"
 #include "platform/media/MediaEvents.h"
 #include "platform/media/MediaLocator.h"
+#include "platform/media/GstSourceProxy.h"
 #include "platform/media/MediaSettings.h"
 #include "platform/media/PipelineReaper.h"
-#include "platform/os/TrustedAuthorities.h"
+#include "platform/media/ServerVerification.h"
 
 namespace plat {
 
@@ -133,6 +133,10 @@ void GstGraph::HandleBusMessage(GstMessage* message) {
         if (m_failure == S_OK || (m_failure == VFW_E_CANNOT_RENDER && hr != VFW_E_CANNOT_RENDER)) {
           m_failure = hr;
           m_serverError = serverDetail;
+          // The HTTP source says only that it stopped; a certificate it refused is the reason.
+          std::optional<std::string> refused =
+              fromSource ? ServerVerificationFailure(m_serverVerification.get(), m_sourceLocator) : std::nullopt;
+          if (refused) m_failureDetail = std::move(*refused);
         }
         playing = m_rendered;
         pipeline = RefElement(m_pipeline.get());
@@ -175,14 +179,29 @@ void GstGraph::HandleBusMessage(GstMessage* message) {
 
 void GstGraph::NoteMissingElement(GstMessage* message) {
   std::optional<std::string> missing = MissingElementThatFailsOpen(message);
-  if (!missing) return;
-  std::lock_guard lock(m_mutex);
   // Once the medium plays, a stream that turns up later without its element is left out.
-  if (m_rendered || m_failure != S_OK) return;
+  if (missing) FailOpenUnsupported(std::move(*missing));
+}
+
+bool GstGraph::FailOpenUnsupported(std::string detail) {
+  std::lock_guard lock(m_mutex);
+  if (m_rendered || m_failure != S_OK) return false;
   m_failure = VFW_E_UNSUPPORTED_STREAM;
   m_serverError = 0;
-  m_failureDetail = std::move(*missing);
+  m_failureDetail = std::move(detail);
   m_changed.NotifyAll();
+  return true;
+}
+
+void GstGraph::RefuseCaps(const std::string& reason) {
+  if (FailOpenUnsupported(reason)) return;
+  bool playing;
+  {
+    std::lock_guard lock(m_mutex);
+    playing = m_rendered;
+  }
+  // A stream that a chained medium starts while it plays is as dangerous as one at the start.
+  if (playing) m_events->Raise({EC_ERRORABORT, VFW_E_UNSUPPORTED_STREAM, 0});
 }
 
 void GstGraph::OnSourceSetup(GstElement*, GstElement* source, gpointer reference) {
@@ -191,25 +210,6 @@ void GstGraph::OnSourceSetup(GstElement*, GstElement* source, gpointer reference
   std::lock_guard linked(link.mutex);
   if (link.graph) link.graph->SetUpSource(source);
 }
-
-namespace {
-
-// The HTTP source verifies servers against glib-networking's system database. When an extra
-// authority file is named, a database of that file replaces the system one for this source (the
-// source takes one database only); a file that does not load leaves the system database, which
-// then refuses the servers only that file would vouch for.
-void UseExtraAuthorities(GstElement* source) {
-  const char* authorities = ExtraAuthoritiesFile();
-  if (!authorities || !g_object_class_find_property(G_OBJECT_GET_CLASS(source), "tls-database")) return;
-  GError* error = nullptr;
-  GTlsDatabase* database = g_tls_file_database_new(authorities, &error);
-  if (error) g_error_free(error);
-  if (!database) return;
-  g_object_set(source, "tls-database", database, nullptr);
-  g_object_unref(database);
-}
-
-}  // namespace
 
 void GstGraph::SetUpSource(GstElement* source) {
   // Only HTTP(S) and local files may be read, whatever a medium or a playlist inside it points
@@ -232,7 +232,11 @@ void GstGraph::SetUpSource(GstElement* source) {
   if (!allowed && playing) m_events->Raise({EC_ERRORABORT, INET_E_UNKNOWN_PROTOCOL, 0});
   if (allowed && network) {
     OfferPullModeWhenRandomAccess(source);
-    UseExtraAuthorities(source);
+    UseChosenProxy(source, uri.get());
+    TlsDatabasePtr verification = SetUpServerVerification(source);
+    std::lock_guard lock(m_mutex);
+    m_serverVerification = std::move(verification);
+    m_sourceLocator = uri.get();
   }
   if (allowed && bus) bus->OnSourceSetup();
 }
@@ -262,6 +266,10 @@ GstElementPtr GstGraph::BuildPipeline(const std::string& uri, std::shared_ptr<Gs
   g_object_set(playbin.get(), "uri", uri.c_str(), "flags", flags, "video-sink", videoSink,
                "audio-sink", audio->Bin().get(), nullptr);
   audio->WatchDecoders(playbin.get());
+  GuardDecoderCaps(playbin.get(), [link = m_link](const std::string& reason) {
+    std::lock_guard linked(link->mutex);
+    if (link->graph) link->graph->RefuseCaps(reason);
+  });
   hr = S_OK;
   return playbin;
 }

@@ -18,6 +18,7 @@
 #include "platform/media/MediaErrorDetail.h"
 #include "platform/media/MediaServerError.h"
 #include "platform/media/Renderers.h"
+#include "platform/media/ServerVerification.h"
 #include "platform/media/VideoRenderer.h"
 
 namespace plat {
@@ -66,7 +67,7 @@ class GstGraph
   HRESULT STDMETHODCALLTYPE put_Balance(LONG balance) override;
 
   HRESULT STDMETHODCALLTYPE get_ServerError(LONG* detail) override;
-  // What an open that a missing element failed lacks (VFW_E_UNSUPPORTED_STREAM).
+  // What an open that failed with VFW_E_UNSUPPORTED_STREAM lacks: a missing element or sane caps.
   HRESULT STDMETHODCALLTYPE get_ErrorDetail(BSTR* text) override;
 
   // The video renderer answers these; see VideoRenderer.h.
@@ -92,6 +93,11 @@ class GstGraph
   void HandleBusMessage(GstMessage* message);
   // While opening: a stream no installed element handles fails the open, naming the element.
   void NoteMissingElement(GstMessage* message);
+  // Fails the open under way as a medium of an unsupported format, with the user's details;
+  // false once it has prerolled or failed already.
+  bool FailOpenUnsupported(std::string detail);
+  // A stream whose caps no decoder may see (GstCapsGuard): the open fails, or playback ends.
+  void RefuseCaps(const std::string& reason);
   void SetUpSource(GstElement* source);
   // The pipeline, with a reference of the caller's own; empty before RenderFile.
   GstElementPtr Pipeline();
@@ -132,6 +138,8 @@ class GstGraph
   HRESULT m_failure = S_OK;    // the first error since the last preroll wait began
   LONG m_serverError = 0;      // the server's reason behind the last m_failure
   std::string m_failureDetail; // what the last m_failure lacks, in the user's words; may be empty
+  TlsDatabasePtr m_serverVerification;  // what the network source verifies servers with
+  std::string m_sourceLocator;          // the network source's URI, for the user's details
   Transport m_transport = Transport::Stopped;
   std::shared_ptr<GstDurationScan> m_scan;  // the measurement under way in RenderFile
   double m_measuredDuration = -1;           // seconds; -1 when none was measured

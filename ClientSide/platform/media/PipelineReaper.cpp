@@ -4,6 +4,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/core/Clock.h"
 #include "platform/core/Condition.h"
 #include "platform/core/Immortal.h"
 
@@ -24,10 +25,11 @@ class Reaper {
     m_changed.NotifyAll();
   }
 
-  void WaitUntilDone() {
+  bool WaitUntilDone(DWORD timeoutMs) {
     std::unique_lock lock(m_mutex);
     const uint64_t target = m_handed;
-    BlockUntil(lock, m_changed, std::nullopt, [&] { return m_reaped >= target; });
+    return BlockUntil(lock, m_changed, DeadlineAfter(timeoutMs), [&] { return m_reaped >= target; }) ==
+           WaitOutcome::Ready;
   }
 
  private:
@@ -67,6 +69,6 @@ void ReapPipeline(GstElementPtr pipeline) {
   if (pipeline) TheReaper().Hand(std::move(pipeline));
 }
 
-void WaitForReapedPipelines() { TheReaper().WaitUntilDone(); }
+bool WaitForReapedPipelines(DWORD timeoutMs) { return TheReaper().WaitUntilDone(timeoutMs); }
 
 }  // namespace plat

@@ -4,11 +4,10 @@
 // can hold for long; whoever releases a graph (the window thread, mostly) must never wait for
 // that. Any thread may hand a pipeline over; the reaper owns it from then on.
 #include "platform/media/GstHandles.h"
+#include "platform/media/ReapedPipelines.h"
 
 namespace plat {
 
 void ReapPipeline(GstElementPtr pipeline);
-// Returns once every pipeline handed over before the call is down and released.
-void WaitForReapedPipelines();
 
 }  // namespace plat

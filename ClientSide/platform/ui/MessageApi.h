@@ -39,11 +39,12 @@ inline BOOL PeekMessage(LPMSG message, HWND window, UINT filterMin, UINT filterM
 }
 
 // The kinds of input waiting in the calling thread's queue, asked without handling anything (a
-// message another thread sends waits for the next retrieval): QS_KEY, QS_MOUSEMOVE and
-// QS_MOUSEBUTTON of `flags`, in both words. The layer answers the input kinds only.
+// message another thread sends waits for the next retrieval): QS_KEY, QS_MOUSEMOVE,
+// QS_MOUSEBUTTON and QS_SENDMESSAGE of `flags`, in both words. The layer answers those only.
 constexpr UINT QS_KEY = 0x0001u;
 constexpr UINT QS_MOUSEMOVE = 0x0002u;
 constexpr UINT QS_MOUSEBUTTON = 0x0004u;
+constexpr UINT QS_SENDMESSAGE = 0x0040u;
 constexpr UINT QS_MOUSE = QS_MOUSEMOVE | QS_MOUSEBUTTON;
 constexpr UINT QS_INPUT = QS_MOUSE | QS_KEY;
 DWORD GetQueueStatus(UINT flags);

@@ -167,7 +167,7 @@ DWORD GetQueueStatus(UINT flags) {
   plat::WindowSystem& system = plat::WindowSystem::Instance();
   std::shared_ptr<plat::ThreadQueue> queue = plat::CurrentThreadQueue();
   auto lock = system.Lock();
-  UINT kinds = 0;
+  UINT kinds = queue->incoming.empty() ? 0 : QS_SENDMESSAGE;
   for (const plat::InputEvent& event : queue->input) {
     if (event.cooked) {
       const UINT message = event.message.message;

@@ -3,6 +3,8 @@
 
 #include "platform/core/CancelToken.h"
 #include "platform/core/Clock.h"
+#include "platform/core/HandleTable.h"
+#include "platform/core/Handles.h"
 #include "platform/core/Threads.h"
 #include "platform/ui/CrossThread.h"
 #include "platform/ui/MessageApi.h"
@@ -58,6 +60,7 @@ bool ServeOneIncoming(std::unique_lock<std::mutex>& lock, ThreadQueue& queue) {
   if (queue.incoming.empty()) return false;
   std::shared_ptr<CrossThreadCall> call = std::move(queue.incoming.front());
   queue.incoming.pop_front();
+  queue.servingSendsOf.push_back(call->waiter ? call->waiter->threadId : 0);
   lock.unlock();
   LRESULT result = 0;
   if (call->task) {
@@ -67,8 +70,54 @@ bool ServeOneIncoming(std::unique_lock<std::mutex>& lock, ThreadQueue& queue) {
     result = CallProcedure(m.hwnd, m.message, m.wParam, m.lParam);
   }
   lock.lock();
+  queue.servingSendsOf.pop_back();
   CompleteCallLocked(*call, result);
   return true;
+}
+
+DWORD WaitServingSends(HANDLE handle, DWORD ms) {
+  const std::shared_ptr<KernelObject> object = HandleTable::Instance().Resolve(handle);
+  if (!object) return WAIT_FAILED;
+  WindowSystem& system = WindowSystem::Instance();
+  const std::shared_ptr<ThreadQueue> self = CurrentThreadQueue();
+  const std::optional<uint64_t> deadline = DeadlineAfter(ms);
+  // The change is made known under the window system's lock, so it cannot fall between this
+  // thread's look at the object and its sleep.
+  const uint64_t waker = object->AddWaker([self] {
+    { auto lock = WindowSystem::Instance().Lock(); }
+    self->changed.NotifyAll();
+  });
+  const DWORD thread = GetThreadId(handle);
+  DWORD result = WAIT_FAILED;
+  {
+    auto lock = system.Lock();
+    // A thread whose send this one is handling cannot end before that handling does: waiting
+    // for it here would only wait out the time.
+    if (thread && std::ranges::find(self->servingSendsOf, thread) != self->servingSendsOf.end())
+      result = object->TryAcquire() ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
+    while (result == WAIT_FAILED) {
+      bool acquired = false;
+      const WaitOutcome outcome = BlockUntil(lock, self->changed, deadline, [&] {
+        acquired = object->TryAcquire();
+        return acquired || !self->incoming.empty();
+      });
+      if (acquired) {
+        result = WAIT_OBJECT_0;
+        break;
+      }
+      if (outcome == WaitOutcome::Cancelled) {
+        result = WAIT_ABANDONED;
+        break;
+      }
+      if (outcome == WaitOutcome::TimedOut) {
+        result = WAIT_TIMEOUT;
+        break;
+      }
+      ServeOneIncoming(lock, *self);
+    }
+  }
+  object->RemoveWaker(waker);
+  return result;
 }
 
 LRESULT RunOnWindowThread(HWND window, std::function<LRESULT()> task) {

@@ -62,6 +62,9 @@ struct ThreadQueue {
   bool quit = false;
   int quitCode = 0;
   bool ended = false;  // the thread has finished: nothing more is handled here
+  // The threads whose sends this thread is handling now, innermost last (0: a thread without a
+  // queue of its own waiting).
+  std::vector<DWORD> servingSendsOf;
 };
 
 // The calling thread's queue, made on first use. When the thread ends, its windows go away
