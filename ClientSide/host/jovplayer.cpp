@@ -7,6 +7,7 @@
 #include "host/jovplayer/CommandLine.h"
 #include "host/jovplayer/ControlReference.h"
 #include "host/jovplayer/Player.h"
+#include "platform/reg/RegistryStore.h"
 
 int main(int argc, char** argv) {
   using namespace jovplayer;
@@ -34,5 +35,8 @@ int main(int argc, char** argv) {
     case CommandLineResult::Run:
       break;
   }
-  return RunPlayer(options, PlayerClass(), STDIN_FILENO, stdout);
+  const int status = RunPlayer(options, PlayerClass(), STDIN_FILENO, stdout);
+  // Settings the run wrote go into the store's file itself before the libraries' ends run.
+  plat::CloseRegistryStore();
+  return status;
 }

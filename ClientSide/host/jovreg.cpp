@@ -10,6 +10,8 @@
 #include "host/jovreg/SelfRegistration.h"
 #include "host/jovreg/ValueText.h"
 #include "platform/core/CaseFold.h"
+#include "platform/reg/RegistryLocation.h"
+#include "platform/reg/RegistryStore.h"
 #include "platform/reg/WinReg.h"
 
 namespace {
@@ -59,6 +61,11 @@ int Failed(const std::string& what, LONG error) {
   if (error == ERROR_ACCESS_DENIED) reason = "access denied";
   if (error == ERROR_REGISTRY_IO_FAILED) reason = "the registry file cannot be read or written";
   if (error == ERROR_SHARING_VIOLATION) reason = "the registry file is locked by another process";
+  std::string refusal;
+  if (error == ERROR_NOT_REGISTRY_FILE) {
+    refusal = plat::RefusedStoreText();
+    reason = refusal.c_str();
+  }
   std::fprintf(stderr, "jovreg: %s: %s (error %d)\n", what.c_str(), reason,
                static_cast<int>(error));
   return kExitBadCall;
@@ -227,9 +234,7 @@ int ListSettings() {
   return std::fflush(stdout) == 0 ? kExitSuccess : kExitBadCall;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int RunCommandLine(int argc, char** argv) {
   if (argc < 2) return BadCall("missing command");
   std::string command = argv[1];
   if (command == "--help" || command == "-h" || command == "help") {
@@ -246,5 +251,15 @@ int main(int argc, char** argv) {
     return BadCall("unknown command \"" + command + "\"");
   int status = Run(command, std::vector<std::string>(argv + 2, argv + argc));
   if (std::fflush(stdout) != 0 && status == kExitSuccess) return kExitBadCall;
+  return status;
+}
+
+}  // namespace
+
+// The store is closed after the command, so that what it wrote is in the file itself and not
+// only in the write-ahead log once no other process has the store open.
+int main(int argc, char** argv) {
+  const int status = RunCommandLine(argc, argv);
+  plat::CloseRegistryStore();
   return status;
 }

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "control/ControlFixture.h"
+#include "support/ReplacedPaths.h"
 #include "support/TestSandbox.h"
 
 namespace {
@@ -81,6 +82,25 @@ TEST_F(CaptureTest, SaveAsJpgWritesTheFrameAndNamesThePosition) {
   EXPECT_EQ(Contents(path), saved);
   for (const auto& entry : std::filesystem::directory_iterator(jovtest::SandboxDir() + "/cwd"))
     EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << "no partial file is left behind";
+}
+
+TEST_F(CaptureTest, SaveAsJpgReplacesOnlyARegularFileAndKeepsItsMode) {
+  Create();
+  OpenClip("C:\\MEDIA\\CLIP.MPG", 30);
+  int round = 0;
+  for (const jovtest::ReplacedPathCase& c : jovtest::ReplacedPathCases()) {
+    SCOPED_TRACE(c.label);
+    const std::string path = jovtest::SandboxDir() + "/kinds" + std::to_string(round++) + "/frame.jpg";
+    const jovtest::PathBefore before = jovtest::MakePath(path, c.kind);
+    if (!before.made) continue;
+    EXPECT_EQ(Text(Call("SaveAsJpg", {CComVariant(5.0), CComVariant(16L), CComVariant(12L), CComVariant(path.c_str())})),
+              c.replaced ? "TRUE" : "FALSE");
+    if (c.replaced)
+      jovtest::ExpectReplaced(path, before, "\xFF\xD8");
+    else
+      jovtest::ExpectUntouched(path, before);
+    jovtest::ExpectNoPartialFiles(path);
+  }
 }
 
 }  // namespace

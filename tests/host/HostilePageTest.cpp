@@ -20,6 +20,7 @@
 #include "host/ProgramRun.h"
 #include "host/jovplayer/PageFile.h"
 #include "media/TestHttpServer.h"
+#include "platform/reg/RegistryStore.h"
 #include "platform/reg/WinReg.h"
 #include "support/TestSandbox.h"
 
@@ -207,6 +208,9 @@ TEST_F(HostilePageTest, ATenThousandCharacterLocatorsTraceLinesAreWholeAndMasked
   const DWORD on = 1;
   RegSetValueExA(key, "LogInfo", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), sizeof on);
   RegCloseKey(key);
+  // Closed, the store folds this write into the file itself; else the container's end would
+  // fold it in and change the bytes compared below.
+  plat::CloseRegistryStore();
   m_registry = ReadFile(RegistryPath());
 
   const std::string locator = LongClipUrl(kLongLocator, "viewer:s3cretword");

@@ -18,6 +18,7 @@
 #include "host/jovplayer/Player.h"
 #include "platform/display/PresenterTable.h"
 #include "platform/ui/WindowApi.h"
+#include "support/ReplacedPaths.h"
 #include "support/TestSandbox.h"
 
 namespace {
@@ -353,6 +354,33 @@ TEST_F(ProtocolTest, ScreenshotsAndResizeShowTheContainersWindow) {
   // A side too large for a picture held in memory is refused like a side of 0.
   for (const int refused : {3, 5, 6})
     EXPECT_TRUE(outcome.lines[refused]["error"].get<std::string>().find("wrong arguments") == 0) << refused;
+}
+
+TEST_F(ProtocolTest, AScreenshotReplacesOnlyARegularFileAndSaysWhyItRefuses) {
+  const auto& cases = jovtest::ReplacedPathCases();
+  std::vector<std::string> requests, paths;
+  std::vector<jovtest::PathBefore> before;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    paths.push_back(jovtest::SandboxDir() + "/shot" + std::to_string(i) + "/x.png");
+    before.push_back(jovtest::MakePath(paths.back(), cases[i].kind));
+    requests.push_back(Request(static_cast<int>(i + 1), {"host", "screenshot", paths.back()}));
+  }
+  const Outcome outcome = Run(requests);
+  EXPECT_EQ(outcome.status, 0);
+  ASSERT_EQ(outcome.lines.size(), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].label);
+    if (!before[i].made) continue;
+    const std::string error = outcome.lines[i]["error"].get<std::string>();
+    if (cases[i].replaced) {
+      EXPECT_EQ(error, "success");
+      jovtest::ExpectReplaced(paths[i], before[i], "\x89PNG");
+    } else {
+      EXPECT_EQ(error.find("cannot write " + paths[i] + ": it is "), 0u) << error;
+      jovtest::ExpectUntouched(paths[i], before[i]);
+    }
+    jovtest::ExpectNoPartialFiles(paths[i]);
+  }
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "RegTestSupport.h"
+#include "platform/reg/RegistryStore.h"
 #include "support/TestSandbox.h"
 
 namespace regtest {
@@ -28,6 +31,28 @@ struct SetCase {
   DWORD storedType;
   std::vector<BYTE> stored;  // the bytes in the store
 };
+
+// A backup or a move takes the main file alone: after jovreg has ended, it holds every value.
+TEST_F(JovregTest, TheFileAloneHoldsWhatEachCommandWrote) {
+  plat::CloseRegistryStore();
+  ExpectSucceeds({"set", "HKCU\\Software\\Jov\\Copy", "first", "sz", "one"});
+  ExpectSucceeds({"set", "HKCU\\Software\\Jov\\Copy", "second", "dword", "2"});
+  ExpectSucceeds({"delete", "HKCU\\Software\\Jov\\Copy", "first"});
+  EXPECT_FALSE(std::filesystem::exists(StorePath() + "-wal"));
+  const std::string copy = StorePath() + ".copy";
+  std::filesystem::copy_file(StorePath(), copy);
+  UseStore(copy);
+  ExpectSucceeds({"get", "HKCU\\Software\\Jov\\Copy"}, "second\tdword\t2\n");
+}
+
+TEST_F(JovregTest, AStoreThatIsNoFileOfOursIsNamedInTheError) {
+  const std::string fifo = StorePath() + ".fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  UseStore(fifo);
+  const ProgramResult run = Jovreg({"get", "HKCU\\Software"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find(fifo + " is not a settings store"), std::string::npos) << run.err;
+}
 
 TEST_F(JovregTest, SetThenGetEachType) {
   using namespace std::string_view_literals;

@@ -51,6 +51,17 @@ int StatusOf(int raw) {
 
 }  // namespace
 
+LONG WriteAndReadBack() {
+  HKEY key = nullptr;
+  LONG result = RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Jov\\File", 0, nullptr, 0,
+                                KEY_ALL_ACCESS, nullptr, &key, nullptr);
+  if (result != ERROR_SUCCESS) return result;
+  ScopedKey closer(key);
+  result = SetSz(key, "probe", "here");
+  if (result != ERROR_SUCCESS) return result;
+  return ReadValue(key, "probe").result;
+}
+
 void UseStore(const std::string& path) {
   setenv("JOV_REGISTRY", path.c_str(), 1);
   plat::ReopenRegistryStoreForTesting();

@@ -48,6 +48,10 @@ struct ValueRead {
 };
 ValueRead ReadValue(HKEY key, const char* name);
 
+// Writes HKCU\Software\Jov\File "probe" = "here" and reads it back; the answer of the first
+// call that fails.
+LONG WriteAndReadBack();
+
 // Subkey names in enumeration order.
 std::vector<std::string> SubkeyNames(HKEY key);
 

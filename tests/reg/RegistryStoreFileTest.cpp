@@ -50,18 +50,6 @@ std::string ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Writes and reads one value; the answer of the first call that fails.
-LONG WriteAndReadBack() {
-  HKEY key = nullptr;
-  LONG result = RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Jov\\File", 0, nullptr, 0,
-                                KEY_ALL_ACCESS, nullptr, &key, nullptr);
-  if (result != ERROR_SUCCESS) return result;
-  ScopedKey closer(key);
-  result = SetSz(key, "probe", "here");
-  if (result != ERROR_SUCCESS) return result;
-  return ReadValue(key, "probe").result;
-}
-
 struct LocationCase {
   const char* label;
   std::optional<std::string> registry;  // relative to a fresh folder
@@ -175,10 +163,15 @@ TEST(StoreFileTest, AFileThatIsNoDatabaseAnswersErrorsAndIsLeftAlone) {
 TEST(StoreFileTest, AStoreThatCannotBeCreatedAnswersErrors) {
   std::string blocker = jovtest::SandboxDir() + "/a-file";
   std::ofstream(blocker) << "in the way";
-  for (std::string path : {blocker + "/below/reg.db", jovtest::SandboxDir()}) {
-    SCOPED_TRACE(path);
-    UseStore(path);
-    EXPECT_EQ(WriteAndReadBack(), ERROR_REGISTRY_IO_FAILED);
+  const struct {
+    std::string path;
+    LONG result;
+  } cases[] = {{blocker + "/below/reg.db", ERROR_REGISTRY_IO_FAILED},
+               {jovtest::SandboxDir(), ERROR_NOT_REGISTRY_FILE}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    UseStore(c.path);
+    EXPECT_EQ(WriteAndReadBack(), c.result);
   }
   plat::ReopenRegistryStoreForTesting();
 }

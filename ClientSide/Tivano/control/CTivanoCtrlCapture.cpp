@@ -1,12 +1,10 @@
 // Still pictures for the host: the current frame or the frame at a position handed out by
 // address, and a frame written as a JPEG file, announced by a status text.
-#include <atomic>
-#include <cstdio>
-#include <unistd.h>
+#include <string>
 
 #include "control/CTivanoCtrl.h"
 #include "images/CDrawJpeg.h"
-#include "platform/os/FileSystem.h"
+#include "platform/os/FileReplacement.h"
 #include "platform/os/Paths.h"
 #include "player/CPlayer.h"
 
@@ -19,14 +17,6 @@ VARIANT FrameVariant(BYTE* pFrame) {
   VariantInit(&value);
   value.byref = pFrame;
   return value;
-}
-
-// A name beside the target, in the same folder, that no other save of this process uses.
-CString SiblingName(LPCSTR pszPath) {
-  static std::atomic<unsigned> counter{0};
-  CString name;
-  name.Format("%s.%u-%u.part", pszPath, static_cast<unsigned>(getpid()), counter.fetch_add(1) + 1);
-  return name;
 }
 
 }  // namespace
@@ -58,16 +48,14 @@ BOOL CTivanoCtrl::SaveAsJpg(double nPos, long nWidth, long nHeight, LPCSTR pszPa
   FireEvent(EVENTID_STATUSCHANGE, EVENT_PARAM(VTS_BSTR), static_cast<LPCSTR>(status));
 
   // The frame is written beside the target and takes its place only once it is whole, so a
-  // failed save leaves an existing file as it was.
-  const CString partial = SiblingName(pszPath);
+  // failed save leaves an existing file as it was; what is no file is never written through.
+  const std::string target = plat::ResolvePath(pszPath);
+  if (target.empty()) return FALSE;
+  plat::FileReplacement replacement(target);
+  if (!replacement.Problem().empty()) return FALSE;
   CDrawJpeg writer(this);
-  BOOL saved = writer.SaveFrameAsJpeg(frame, m_pPlayer->GetFrameBytes(), partial, static_cast<int>(nWidth),
-                                      static_cast<int>(nHeight));
-  if (saved) {
-    const std::string from = plat::ResolvePath(static_cast<const char*>(partial));
-    const std::string to = plat::ResolvePath(pszPath);
-    saved = !from.empty() && !to.empty() && std::rename(from.c_str(), to.c_str()) == 0;
-  }
-  if (!saved) DeleteFileA(partial);
-  return saved;
+  if (!writer.SaveFrameAsJpeg(frame, m_pPlayer->GetFrameBytes(), replacement.PartialPath().c_str(),
+                              static_cast<int>(nWidth), static_cast<int>(nHeight)))
+    return FALSE;
+  return replacement.Commit();
 }

@@ -33,17 +33,23 @@ HINSTANCE ThisModule() { return g_ctrlFactory.GetModule(); }
 
 }  // namespace
 
+// Each runs as one change of the store: two containers registering the library on a fresh store
+// at once must not delete the keys the other is writing.
 HRESULT DllRegisterServer() {
-  const HINSTANCE module = ThisModule();
-  if (!AfxOleRegisterTypeLib(module, LIBID_JOVPlayer1)) return SELFREG_E_TYPELIB;
-  if (!COleObjectFactory::UpdateRegistryAll(module, TRUE)) return SELFREG_E_CLASS;
-  return S_OK;
+  return plat::RegisterAtOnce([]() -> HRESULT {
+    const HINSTANCE module = ThisModule();
+    if (!AfxOleRegisterTypeLib(module, LIBID_JOVPlayer1)) return SELFREG_E_TYPELIB;
+    if (!COleObjectFactory::UpdateRegistryAll(module, TRUE)) return SELFREG_E_CLASS;
+    return S_OK;
+  });
 }
 
 HRESULT DllUnregisterServer() {
-  if (!AfxOleUnregisterTypeLib(LIBID_JOVPlayer1, 1, 0, 0)) return SELFREG_E_TYPELIB;
-  if (!COleObjectFactory::UpdateRegistryAll(ThisModule(), FALSE)) return SELFREG_E_CLASS;
-  return S_OK;
+  return plat::RegisterAtOnce([]() -> HRESULT {
+    if (!AfxOleUnregisterTypeLib(LIBID_JOVPlayer1, 1, 0, 0)) return SELFREG_E_TYPELIB;
+    if (!COleObjectFactory::UpdateRegistryAll(ThisModule(), FALSE)) return SELFREG_E_CLASS;
+    return S_OK;
+  });
 }
 
 HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv) {

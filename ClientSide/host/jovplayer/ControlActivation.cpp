@@ -15,6 +15,8 @@
 #include "platform/com/ObjBase.h"
 #include "platform/com/OleRegistration.h"
 #include "platform/os/Paths.h"
+#include "platform/reg/RegistryLocation.h"
+#include "platform/reg/WinReg.h"
 #include "platform/ui/Resources.h"
 
 namespace jovplayer {
@@ -122,7 +124,10 @@ HRESULT RegisterLibrary(const std::string& path, std::string& error) {
     return CO_E_ERRORINDLL;
   }
   const HRESULT hr = entry();
-  if (FAILED(hr)) error = path + ": DllRegisterServer answered " + HResultText(hr);
+  if (hr == HRESULT_FROM_WIN32(ERROR_NOT_REGISTRY_FILE))
+    error = plat::RefusedStoreText();
+  else if (FAILED(hr))
+    error = path + ": DllRegisterServer answered " + HResultText(hr);
   return hr;
 }
 
@@ -142,7 +147,15 @@ HRESULT CreateControl(const HostedClass& hosted, CComPtr<IDispatch>& control, st
   std::fprintf(stderr, "jovplayer: %s is not registered (%s); registering %s\n", hosted.progId.c_str(),
                HResultText(hr).c_str(), libraries.front().c_str());
   std::string why;
-  const HRESULT registered = RegisterLibrary(libraries.front(), why);
+  HRESULT registered = RegisterLibrary(libraries.front(), why);
+  if (registered == HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION)) {
+    // Another container registering at the same moment held the store past our wait; once it
+    // is done the control may be there already, else one more registration is tried.
+    std::fprintf(stderr, "jovplayer: %s; trying once more\n", why.c_str());
+    hr = TryCreate(hosted, control);
+    if (SUCCEEDED(hr)) return hr;
+    registered = RegisterLibrary(libraries.front(), why);
+  }
   if (FAILED(registered)) {
     error = "registering the control failed: " + why;
     return registered;

@@ -29,8 +29,9 @@ HRESULT RegisterLibrary(const std::string& path, std::string& error);
 
 // The control as IDispatch. Registers the first candidate library (saying so on standard
 // error) when the registration names another library file, or when the ProgID or its class's
-// library cannot be found, then tries once more. On
-// failure `error` is the line to print.
+// library cannot be found, then tries once more. A registration that found the store held by
+// another registering container past its wait is tried once again. On failure `error` is the
+// line to print.
 HRESULT CreateControl(const HostedClass& hosted, CComPtr<IDispatch>& control, std::string& error);
 
 // "FileVersion" and "ProductName" of the version block of the library activation loads for the

@@ -9,6 +9,8 @@
 #include "host/jovplayer/HostMenu.h"
 #include "host/jovplayer/HostWindows.h"
 #include "platform/com/OleObject.h"
+#include "platform/os/FileReplacement.h"
+#include "platform/os/Paths.h"
 
 namespace jovplayer {
 namespace {
@@ -125,8 +127,9 @@ const Form kForms[] = {
     {"screenshot", {Arg::String}, "PATH", "",
      [](HostContext& host, const Args& args) {
        const std::string path = args.String(0);
-       if (!host.window.WriteScreenshot(path)) return Fail("cannot write " + Excerpt(path));
-       return Done();
+       if (host.window.WriteScreenshot(path)) return Done();
+       const std::string why = plat::ReplacementProblem(plat::ResolvePath(path));
+       return Fail("cannot write " + Excerpt(path) + (why.empty() ? "" : ": " + why));
      }},
     {"quit", {}, "", "",
      [](HostContext& host, const Args&) {

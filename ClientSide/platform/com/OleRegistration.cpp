@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "platform/com/ClassRegistry.h"
+#include "platform/com/HResult.h"
 #include "platform/core/Format.h"
+#include "platform/reg/RegistryStore.h"
 #include "platform/ui/Resources.h"
 
 namespace plat {
@@ -100,6 +102,17 @@ std::string ModulePath(HINSTANCE module) {
   char resolved[PATH_MAX];
   if (!realpath(info.dli_fname, resolved)) return std::string();
   return resolved;
+}
+
+HRESULT RegisterAtOnce(const std::function<HRESULT()>& steps) {
+  HRESULT hr = S_OK;
+  const LONG stored = RunInOneRegistryTransaction([&]() -> LONG {
+    hr = steps();
+    // Any error rolls the steps back; which one does not matter, the steps' answer is returned.
+    return SUCCEEDED(hr) ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
+  });
+  if (FAILED(hr)) return hr;
+  return stored == ERROR_SUCCESS ? hr : HRESULT_FROM_WIN32(stored);
 }
 
 BOOL RegisterProgID(LPCSTR progId, REFCLSID clsid, const std::string& typeName) {

@@ -3,6 +3,8 @@
 // classes and type library under HKEY_CLASSES_ROOT, written with the library's own absolute path,
 // and their removal. A module calls these from DllRegisterServer and DllUnregisterServer; they
 // may run on any thread. A module's type library is described once, when the module loads.
+#include <functional>
+
 #include "platform/com/Guid.h"
 #include "platform/core/Types.h"
 
@@ -57,6 +59,11 @@ void ForgetModuleTypeLibraries(HINSTANCE module);
 
 // The absolute path of the shared object (or program) loaded at `module`; "" when none is.
 std::string ModulePath(HINSTANCE module);
+
+// Runs a module's registration or unregistration steps as one change of the store, so that a
+// container activating the class meanwhile finds all of its keys or none, and two modules
+// registering at once do not interleave. Answers the steps' failure, or the store's.
+HRESULT RegisterAtOnce(const std::function<HRESULT()>& steps);
 
 // HKCR\<progId> with typeName as its default value and CLSID = {clsid}, and the class's ProgID
 // key naming it back (so unregistering the class finds it).

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/os/FileReplacement.h"
 #include "platform/os/Paths.h"
 
 namespace plat {
@@ -28,7 +29,13 @@ BOOL WriteSurfacePng(const Surface& surface, const std::string& path) {
       const_cast<unsigned char*>(surface.Data()), CAIRO_FORMAT_RGB24, surface.Width(),
       surface.Height(), surface.Stride()));
   if (cairo_surface_status(image.get()) != CAIRO_STATUS_SUCCESS) return FALSE;
-  return cairo_surface_write_to_png(image.get(), resolved.c_str()) == CAIRO_STATUS_SUCCESS;
+  // Written beside the target and renamed over it: a reader never sees half a picture, and a
+  // FIFO, device or link to one at the path is refused instead of blocking or written through.
+  FileReplacement replacement(resolved);
+  if (!replacement.Problem().empty()) return FALSE;
+  if (cairo_surface_write_to_png(image.get(), replacement.PartialPath().c_str()) != CAIRO_STATUS_SUCCESS)
+    return FALSE;
+  return replacement.Commit();
 }
 
 }  // namespace plat

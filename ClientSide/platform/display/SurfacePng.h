@@ -9,7 +9,8 @@
 namespace plat {
 
 // The path goes through the layer's path resolution. FALSE when the path does not resolve or
-// the file cannot be written; an existing file is replaced.
+// the file cannot be written; an existing file is replaced as FileReplacement replaces it (and
+// anything that is no regular file is refused).
 BOOL WriteSurfacePng(const Surface& surface, const std::string& path);
 
 }  // namespace plat

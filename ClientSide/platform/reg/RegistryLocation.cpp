@@ -1,5 +1,6 @@
 #include "platform/reg/RegistryLocation.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <vector>
+
+#include "platform/reg/WinReg.h"
 
 namespace plat {
 namespace {
@@ -46,6 +49,31 @@ std::string RegistryFilePath() {
     config = home + "/.config";
   }
   return config + "/jov/registry.db";
+}
+
+LONG PrepareStoreFile(const std::string& path) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0)
+      return S_ISREG(info.st_mode) ? ERROR_SUCCESS : ERROR_NOT_REGISTRY_FILE;
+    if (errno != ENOENT) return ERROR_REGISTRY_IO_FAILED;
+    // O_EXCL without following links: the new file is ours, and nothing else is opened in its
+    // place. A dangling link is refused rather than followed to create its target.
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd >= 0) {
+      close(fd);
+      return ERROR_SUCCESS;
+    }
+    // Another process made it first: look at what it made.
+    if (errno != EEXIST) return ERROR_REGISTRY_IO_FAILED;
+  }
+  return ERROR_NOT_REGISTRY_FILE;
+}
+
+std::string RefusedStoreText() {
+  return RegistryFilePath() +
+         " is not a settings store (a device, FIFO, folder or another program's database); it was "
+         "left as it was";
 }
 
 bool CreatePrivateDirectories(const std::string& dir) {

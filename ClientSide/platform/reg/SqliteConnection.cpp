@@ -1,9 +1,7 @@
 #include "platform/reg/SqliteConnection.h"
 
 #include <sqlite3.h>
-#include <sys/stat.h>
 
-#include <cassert>
 #include <chrono>
 #include <thread>
 
@@ -49,36 +47,32 @@ SqliteConnection::~SqliteConnection() {
 LONG SqliteConnection::Open(const std::string& path, std::unique_ptr<SqliteConnection>* out) {
   sqlite3* db = nullptr;
   // The connection is only ever used under RegistryStore's lock, so SQLite's own is not needed.
-  int rc = sqlite3_open_v2(
-      path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  // The store has made the file itself when it was missing, so SQLite never creates one: a file
+  // that vanished in between is an error, not a new store with another owner's mode.
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   std::unique_ptr<SqliteConnection> connection(new SqliteConnection(db));
   if (rc != SQLITE_OK) return RegistryErrorFromSqlite(rc);
-  LONG result = connection->Configure(path);
+  LONG result = connection->Configure();
   if (result != ERROR_SUCCESS) return result;
   *out = std::move(connection);
   return ERROR_SUCCESS;
 }
 
-LONG SqliteConnection::Configure(const std::string& path) {
+LONG SqliteConnection::Configure() {
   sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
   sqlite3_extended_result_codes(m_db, 1);
   // Reading first finds out whether the file is a database at all, before anything about it
   // changes.
-  LONG result = Exec("PRAGMA schema_version");
+  return Exec("PRAGMA schema_version");
+}
+
+LONG SqliteConnection::UseWriteAheadLog() {
+  LONG result = SwitchToWriteAheadLog();
   if (result != ERROR_SUCCESS) return result;
-  // The settings are the user's alone. SQLite has just created the file (empty) if it was
-  // missing; it gives the log and shared-memory files it creates later the database file's
-  // mode, so narrowing it now, before the first write, covers all three. Only others' bits go:
-  // a file its owner made read-only stays read-only. A file we may not chmod (someone else's, a
-  // file system without modes) still works as a store.
-  struct stat status {};
-  if (stat(path.c_str(), &status) == 0 && (status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-    chmod(path.c_str(), status.st_mode & (S_IRUSR | S_IWUSR));
-  result = SwitchToWriteAheadLog();
-  if (result != ERROR_SUCCESS) return result;
-  // In WAL mode NORMAL keeps every commit atomic across a crash of the process; only a power
-  // failure can lose the newest commits, which a settings store can afford for the speed.
-  return Exec("PRAGMA synchronous=NORMAL");
+  // FULL syncs the log at every commit, so a setting that was acknowledged survives a power cut
+  // as well as a crash of the process; NORMAL would only keep it across the crash. Settings are
+  // written seldom and a registration is one transaction, so the one sync per commit is cheap.
+  return Exec("PRAGMA synchronous=FULL");
 }
 
 LONG SqliteConnection::SwitchToWriteAheadLog() {
@@ -99,7 +93,7 @@ LONG SqliteConnection::SwitchToWriteAheadLog() {
 }
 
 LONG SqliteConnection::Transact(Access access, const std::function<LONG()>& body) {
-  assert(sqlite3_get_autocommit(m_db) && "registry transactions do not nest");
+  if (!sqlite3_get_autocommit(m_db)) return InSavepoint(body);
   LONG result = Exec(access == Access::Write ? "BEGIN IMMEDIATE" : "BEGIN");
   if (result != ERROR_SUCCESS) return result;
   result = body();
@@ -107,6 +101,17 @@ LONG SqliteConnection::Transact(Access access, const std::function<LONG()>& body
   // A failed statement or COMMIT may already have ended the transaction itself.
   if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
   return result;
+}
+
+LONG SqliteConnection::InSavepoint(const std::function<LONG()>& body) {
+  LONG result = Exec("SAVEPOINT inner");
+  if (result != ERROR_SUCCESS) return result;
+  result = body();
+  // A failure that ended the whole transaction took the savepoint with it.
+  if (sqlite3_get_autocommit(m_db)) return result;
+  if (result != ERROR_SUCCESS) Exec("ROLLBACK TO inner");
+  LONG released = Exec("RELEASE inner");
+  return result != ERROR_SUCCESS ? result : released;
 }
 
 LONG SqliteConnection::Exec(const char* sql) {

@@ -1,7 +1,8 @@
 #pragma once
-// One open SQLite database with the settings the registry needs (write-ahead log, a busy time-out,
-// an owner-only file), a cache of prepared statements and the transactions every operation runs
-// in. Not thread-safe: RegistryStore owns the process's one connection and serializes its use.
+// One open SQLite database with the settings the registry needs (a busy time-out, then the
+// write-ahead log once the file is known to be ours), a cache of prepared statements and the
+// transactions every operation runs in. Not thread-safe: RegistryStore owns the process's one
+// connection and serializes its use.
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,15 +19,22 @@ enum class Access { Read, Write };
 
 class SqliteConnection {
  public:
-  // Opens, creating it if missing, the database file at path and sets it up; answers ERROR_* .
+  // Opens the existing database file at path without changing it; answers ERROR_*, and
+  // ERROR_REGISTRY_IO_FAILED for a file that is no database.
   static LONG Open(const std::string& path, std::unique_ptr<SqliteConnection>* out);
   ~SqliteConnection();
   SqliteConnection(const SqliteConnection&) = delete;
   SqliteConnection& operator=(const SqliteConnection&) = delete;
 
+  // Switches the file to the write-ahead log with full syncs at each commit. Changes the file,
+  // so only for a database known to be a store.
+  LONG UseWriteAheadLog();
+
   // Runs body in one transaction: committed when body answers ERROR_SUCCESS, rolled back
   // otherwise. A write transaction takes the database's write lock when it begins, so two
   // writers queue behind the busy time-out instead of failing when one upgrades from reading.
+  // Inside a transaction, body runs in a savepoint of it: its changes go when it fails, and
+  // stay for the outer transaction to commit when it succeeds.
   LONG Transact(Access access, const std::function<LONG()>& body);
 
   // Runs SQL without parameters or results (pragmas, schema); answers ERROR_*.
@@ -47,8 +55,9 @@ class SqliteConnection {
   using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
   explicit SqliteConnection(sqlite3* db);
-  LONG Configure(const std::string& path);
+  LONG Configure();
   LONG SwitchToWriteAheadLog();
+  LONG InSavepoint(const std::function<LONG()>& body);
 
   sqlite3* m_db;
   std::unordered_map<std::string, StatementPtr> m_statements;

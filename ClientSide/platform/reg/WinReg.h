@@ -50,6 +50,9 @@ constexpr LONG ERROR_NO_MORE_ITEMS = 259;
 constexpr LONG ERROR_KEY_DELETED = 1018;
 constexpr LONG ERROR_REGISTRY_CORRUPT = 1015;
 constexpr LONG ERROR_REGISTRY_IO_FAILED = 1016;
+// The registry file is something else: a device, a FIFO, a folder, or a database of another
+// program. It is left exactly as it was.
+constexpr LONG ERROR_NOT_REGISTRY_FILE = 1017;
 
 struct FILETIME {
   DWORD dwLowDateTime;
