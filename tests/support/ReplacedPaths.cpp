@@ -84,8 +84,12 @@ PathBefore MakePath(const std::string& path, PathKind kind) {
 
 void ExpectReplaced(const std::string& path, const PathBefore& before, const std::string& bytesStart) {
   EXPECT_EQ(Contents(before.finalPath).compare(0, bytesStart.size(), bytesStart), 0) << before.finalPath;
-  if (before.finalPath != path) EXPECT_TRUE(S_ISLNK(LinkMode(path))) << "the link stays a link";
-  if (before.finalMode != 0) EXPECT_EQ(LinkMode(before.finalPath) & 07777, before.finalMode);
+  if (before.finalPath != path) {
+    EXPECT_TRUE(S_ISLNK(LinkMode(path))) << "the link stays a link";
+  }
+  if (before.finalMode != 0) {
+    EXPECT_EQ(LinkMode(before.finalPath) & 07777, before.finalMode);
+  }
 }
 
 void ExpectUntouched(const std::string& path, const PathBefore& before) {
