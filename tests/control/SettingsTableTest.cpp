@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -17,15 +17,18 @@ namespace {
 // the reader's type, or `jovreg settings` would not tell a user it exists.
 TEST(SettingsTableTest, EverySettingTheSourcesReadIsInTheTable) {
   std::map<std::string, DWORD> read;
-  const std::regex call(R"re(Read(Dword|Text)Setting\("([A-Za-z]+)")re");
   for (const auto& entry : std::filesystem::recursive_directory_iterator(jovtest::SourcePath("ClientSide"))) {
     if (entry.path().extension() != ".cpp") continue;
     std::ifstream in(entry.path());
     std::stringstream text;
     text << in.rdbuf();
     const std::string source = text.str();
-    for (std::sregex_iterator it(source.begin(), source.end(), call), end; it != end; ++it)
-      read[(*it)[2]] = (*it)[1] == "Dword" ? REG_DWORD : REG_SZ;
+    for (const auto& [call, type] : {std::pair{"ReadDwordSetting(\"", REG_DWORD}, std::pair{"ReadTextSetting(\"", REG_SZ}}) {
+      for (size_t at = source.find(call); at != std::string::npos; at = source.find(call, at + 1)) {
+        const size_t name = at + std::strlen(call);
+        read[source.substr(name, source.find('"', name) - name)] = type;
+      }
+    }
   }
   ASSERT_FALSE(read.empty());
   std::map<std::string, DWORD> listed;
