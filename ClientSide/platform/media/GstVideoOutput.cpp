@@ -102,6 +102,9 @@ GstElement* GstVideoOutput::MakeSink() {
     gst_pad_add_probe(decoded, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
                       &GstVideoOutput::OnDecoded, new std::shared_ptr<GstVideoOutput>(shared_from_this()),
                       &GstVideoOutput::ReleaseReference);
+    // A new size is the scaler's business alone; asked to negotiate again, the flip would
+    // forget the orientation it turns the picture by.
+    gst_pad_add_probe(decoded, GST_PAD_PROBE_TYPE_EVENT_UPSTREAM, &GstVideoOutput::KeepUpstream, nullptr, nullptr);
     gst_object_unref(decoded);
   }
   g_weak_ref_set(&m_scaler, scaler);
@@ -133,6 +136,11 @@ GstPadProbeReturn GstVideoOutput::OnDecoded(GstPad*, GstPadProbeInfo* info, gpoi
     gst_caps_replace(&output.m_decodedCaps, caps);
   }
   return GST_PAD_PROBE_OK;
+}
+
+GstPadProbeReturn GstVideoOutput::KeepUpstream(GstPad*, GstPadProbeInfo* info, gpointer) {
+  return GST_EVENT_TYPE(gst_pad_probe_info_get_event(info)) == GST_EVENT_RECONFIGURE ? GST_PAD_PROBE_DROP
+                                                                                    : GST_PAD_PROBE_OK;
 }
 
 void GstVideoOutput::ShowAt(CSize size) {

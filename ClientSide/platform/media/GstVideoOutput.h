@@ -63,6 +63,7 @@ class GstVideoOutput : public std::enable_shared_from_this<GstVideoOutput> {
   static void ReleaseReference(gpointer reference);
   static GstPadProbeReturn OnSinkEvent(GstPad* pad, GstPadProbeInfo* info, gpointer reference);
   static GstPadProbeReturn OnDecoded(GstPad* pad, GstPadProbeInfo* info, gpointer reference);
+  static GstPadProbeReturn KeepUpstream(GstPad* pad, GstPadProbeInfo* info, gpointer unused);
   // The scaler's settings and the caps for `size`, once the branch has been built.
   void Retarget(CSize size);
   bool TakesPreroll() const;
