@@ -12,6 +12,7 @@ the clock, audio into a fake sink. With `mpv` on the PATH its CPU is printed too
 which neither converts nor scales, so it is a floor rather than a match).
 
 Usage: bench/playback_table.py [--build build] [--pairs 5] [--only 720p] [--clips DIR]
+       [--sizes-from build]   (to measure a build from before the branch scaled)
 """
 import argparse
 import os
@@ -83,10 +84,13 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default="build")
     parser.add_argument("--pairs", type=int, default=5)
+    parser.add_argument("--sizes-from", default="",
+                        help="the build whose video branch tells the picture sizes (default: --build)")
     parser.add_argument("--only", default="", help="rows whose description contains this text")
     parser.add_argument("--clips", default=os.path.join(tempfile.gettempdir(), "jov-playback-table"))
     args = parser.parse_args()
     player = os.path.abspath(os.path.join(args.build, "bin", "jovplayer"))
+    prober = os.path.abspath(os.path.join(args.sizes_from or args.build, "bin", "jovplayer"))
     os.makedirs(args.clips, exist_ok=True)
     scratch = tempfile.mkdtemp(prefix="jov-playback-")
     env = dict(os.environ, JOV_AUDIO_SINK="fakesink sync=true", JOV_DISPLAY="headless",
@@ -99,7 +103,7 @@ def main():
         if args.only not in row:
             continue
         clip = make_clip(args.clips, codec, source)
-        width, height = picture_size(player, clip, size, stretched, env)
+        width, height = picture_size(prober, clip, size, stretched, env)
         short = make_clip(args.clips, codec, source, 1)
 
         def anchor(path):
