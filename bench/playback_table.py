@@ -63,6 +63,13 @@ def measured(command, env, stderr=subprocess.DEVNULL):
     return usage.ru_utime + usage.ru_stime, usage.ru_maxrss, errors
 
 
+def screen_for(size):
+    """The headless screen's size for a control of `size`: room for it and its frame, no more, as
+    the screen's pixels count in the container's memory and not in the anchor's."""
+    width, height = (int(part) for part in size.split("x"))
+    return f"{max(1024, width + 64)}x{max(768, height + 64)}"
+
+
 def ours_command(player, clip, size, stretched):
     command = [player, "--headless", "--exit-on-finished", "--quit-after", "60", "--size", size]
     if stretched:
@@ -93,8 +100,8 @@ def main():
     prober = os.path.abspath(os.path.join(args.sizes_from or args.build, "bin", "jovplayer"))
     os.makedirs(args.clips, exist_ok=True)
     scratch = tempfile.mkdtemp(prefix="jov-playback-")
-    env = dict(os.environ, JOV_AUDIO_SINK="fakesink sync=true", JOV_DISPLAY="headless",
-               JOV_SCREEN_SIZE="3840x2160", JOV_REGISTRY=os.path.join(scratch, "registry"))
+    base = dict(os.environ, JOV_AUDIO_SINK="fakesink sync=true", JOV_DISPLAY="headless",
+                JOV_REGISTRY=os.path.join(scratch, "registry"))
     mpv = shutil.which("mpv")
     print(f"{'row':<34} {'picture':>9} {'cpu ours':>9} {'playbin':>8} {'ratio':>6} {'net':>6} "
           f"{'MiB ours':>9} {'playbin':>8} {'ratio':>6}" + (f" {'mpv':>6} {'ratio':>6}" if mpv else ""))
@@ -103,6 +110,7 @@ def main():
         if args.only not in row:
             continue
         clip = make_clip(args.clips, codec, source)
+        env = dict(base, JOV_SCREEN_SIZE=screen_for(size))
         width, height = picture_size(prober, clip, size, stretched, env)
         short = make_clip(args.clips, codec, source, 1)
 
