@@ -5,7 +5,8 @@ Each row plays one 5 s clip in the container (`jovplayer --headless --exit-on-fi
 `gst-launch-1.0 playbin`, alternately, PAIRS times; the medians of CPU time (user + system) and of
 peak resident memory are printed with their ratios (ours over theirs: below 1 is better). The
 net CPU ratio takes off each side's cost of starting, opening and ending: the median CPU of
-playing a one-frame clip of the same codec and size the same way.
+playing a one-frame clip of the same codec and size the same way; the grown memory ratio
+likewise compares how far each side's peak rises above its peak for that clip.
 The anchor scales as the container does: its video sink converts and scales into BGRx at the
 size the container's picture has in that row (read from the container's own run) and runs on
 the clock, audio into a fake sink. With `mpv` on the PATH its CPU is printed too (`--vo=null`,
@@ -104,7 +105,7 @@ def main():
                 JOV_REGISTRY=os.path.join(scratch, "registry"))
     mpv = shutil.which("mpv")
     print(f"{'row':<34} {'picture':>9} {'cpu ours':>9} {'playbin':>8} {'ratio':>6} {'net':>6} "
-          f"{'MiB ours':>9} {'playbin':>8} {'ratio':>6}" + (f" {'mpv':>6} {'ratio':>6}" if mpv else ""))
+          f"{'MiB ours':>9} {'playbin':>8} {'ratio':>6} {'grown':>6}" + (f" {'mpv':>6} {'ratio':>6}" if mpv else ""))
     for codec, source, size, stretched in ROWS:
         row = f"{codec} {source} in {size}" + (" stretched" if stretched else "")
         if args.only not in row:
@@ -128,10 +129,11 @@ def main():
             if mpv:
                 floor.append(measured([mpv, "--really-quiet", "--vo=null", "--ao=null", clip], env))
         cpu = [statistics.median(run[0] for run in runs) for runs in (ours, theirs, oursStart, theirsStart)]
-        peak = [statistics.median(run[1] for run in runs) / 1024 for runs in (ours, theirs)]
+        peak = [statistics.median(run[1] for run in runs) / 1024 for runs in (ours, theirs, oursStart, theirsStart)]
         net = (cpu[0] - cpu[2]) / max(cpu[1] - cpu[3], 1e-3)
+        grown = (peak[0] - peak[2]) / max(peak[1] - peak[3], 1e-3)
         line = (f"{row:<34} {f'{width}x{height}':>9} {cpu[0]:9.3f} {cpu[1]:8.3f} {cpu[0] / cpu[1]:6.2f} {net:6.2f} "
-                f"{peak[0]:9.1f} {peak[1]:8.1f} {peak[0] / peak[1]:6.2f}")
+                f"{peak[0]:9.1f} {peak[1]:8.1f} {peak[0] / peak[1]:6.2f} {grown:6.2f}")
         if mpv:
             mpv_cpu = statistics.median(run[0] for run in floor)
             line += f" {mpv_cpu:6.3f} {cpu[0] / mpv_cpu:6.2f}"
