@@ -109,12 +109,7 @@ GstElement* GstVideoOutput::MakeSink() {
   }
   g_weak_ref_set(&m_scaler, scaler);
   g_weak_ref_set(&m_filter, filter);
-  CSize showAt;
-  {
-    std::lock_guard lock(m_mutex);
-    showAt = m_showAt;
-  }
-  Retarget(showAt);
+  Retarget();
   return bin;
 }
 
@@ -150,10 +145,17 @@ void GstVideoOutput::ShowAt(CSize size) {
     if (size == m_showAt) return;
     m_showAt = size;
   }
-  Retarget(size);
+  Retarget();
 }
 
-void GstVideoOutput::Retarget(CSize size) {
+void GstVideoOutput::Retarget() {
+  // One at a time, each with the size asked for last: a new branch and a new size may meet.
+  std::lock_guard retargeting(m_retargeting);
+  CSize size;
+  {
+    std::lock_guard lock(m_mutex);
+    size = m_showAt;
+  }
   auto* scaler = static_cast<GstElement*>(g_weak_ref_get(&m_scaler));
   auto* filter = static_cast<GstElement*>(g_weak_ref_get(&m_filter));
   if (scaler && filter) {

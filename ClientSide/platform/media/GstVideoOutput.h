@@ -64,14 +64,15 @@ class GstVideoOutput : public std::enable_shared_from_this<GstVideoOutput> {
   static GstPadProbeReturn OnSinkEvent(GstPad* pad, GstPadProbeInfo* info, gpointer reference);
   static GstPadProbeReturn OnDecoded(GstPad* pad, GstPadProbeInfo* info, gpointer reference);
   static GstPadProbeReturn KeepUpstream(GstPad* pad, GstPadProbeInfo* info, gpointer unused);
-  // The scaler's settings and the caps for `size`, once the branch has been built.
-  void Retarget(CSize size);
+  // The scaler's settings and the caps for the size last asked for, once the branch is built.
+  void Retarget();
   bool TakesPreroll() const;
   // played: the sink shows the sample at its time (else it has prerolled it).
   void TakeSample(GstSample* sample, bool played);
 
   const FrameListener m_listener;
 
+  std::mutex m_retargeting;  // held while the scaler and the filter are set, never under m_mutex
   mutable std::mutex m_mutex;
   // --- The following fields are guarded by m_mutex.
   std::shared_ptr<const DecodedFrame> m_newest;

@@ -48,6 +48,9 @@ void PaintFrame(HDC dc, const CRect& client, GstVideoOutput& output, FrameScaler
   std::shared_ptr<DeviceContext> context = DeviceContext::Find(dc);
   if (!context || client.IsRectEmpty()) return;
   const GstVideoOutput::Frames frames = output.NewestFrames();
+  const CRect target = frames.shown ? PictureRect(client, frames.decoded->DisplaySize(), fit) : client;
+  // Asked before the canvas is locked: the branch hears of it on this thread.
+  if (frames.shown) output.ShowAt(target.Size());
   LockedCanvas locked = context->Lock();
   Canvas& canvas = locked.Get();
   const uint32_t black = canvas.Pixel(RGB(0, 0, 0));
@@ -55,8 +58,6 @@ void PaintFrame(HDC dc, const CRect& client, GstVideoOutput& output, FrameScaler
     canvas.FillRect(client, black);
     return;
   }
-  const CRect target = PictureRect(client, frames.decoded->DisplaySize(), fit);
-  output.ShowAt(target.Size());
   const CRect bars[] = {CRect(client.left, client.top, client.right, target.top),
                         CRect(client.left, target.bottom, client.right, client.bottom),
                         CRect(client.left, target.top, target.left, target.bottom),
