@@ -127,7 +127,8 @@ def main():
             oursStart.append(measured(ours_command(player, short, size, stretched), env))
             theirsStart.append(measured(anchor(short), env))
             if mpv:
-                floor.append(measured([mpv, "--really-quiet", "--vo=null", "--ao=null", clip], env))
+                floor.append(measured([mpv, "--really-quiet", "--vo=null", "--ao=null",
+                                      f"--vf=scale=w={width}:h={height},format=fmt=bgr0", clip], env))
         cpu = [statistics.median(run[0] for run in runs) for runs in (ours, theirs, oursStart, theirsStart)]
         peak = [statistics.median(run[1] for run in runs) / 1024 for runs in (ours, theirs, oursStart, theirsStart)]
         net = (cpu[0] - cpu[2]) / max(cpu[1] - cpu[3], 1e-3)
