@@ -9,8 +9,8 @@ playing a one-frame clip of the same codec and size the same way; the grown memo
 likewise compares how far each side's peak rises above its peak for that clip.
 The anchor scales as the container does: its video sink converts and scales into BGRx at the
 size the container's picture has in that row (read from the container's own run) and runs on
-the clock, audio into a fake sink. With `mpv` on the PATH its CPU is printed too (`--vo=null`,
-which neither converts nor scales, so it is a floor rather than a match).
+the clock, audio into a fake sink. With `mpv` on the PATH its CPU is printed too, scaling
+into BGRx at the same size with its own filter before dropping the frames (`--vo=null`).
 
 Usage: bench/playback_table.py [--build build] [--pairs 5] [--only 720p] [--clips DIR]
        [--sizes-from build]   (to measure a build from before the branch scaled)
