@@ -50,11 +50,12 @@ GstElement* GstVideoOutput::MakeSink() {
   GstElement* sink = gst_element_factory_make("appsink", "jov-video");
   GstElement* convert = gst_element_factory_make("videoconvert", nullptr);
   GstElement* flip = gst_element_factory_make("videoflip", nullptr);
-  GstElement* scaler = gst_element_factory_make("videoconvertscale", nullptr);
+  GstElement* scaler = gst_element_factory_make("videoscale", nullptr);
+  GstElement* painter = gst_element_factory_make("videoconvert", nullptr);
   GstElement* filter = gst_element_factory_make("capsfilter", nullptr);
   GstElement* bin = gst_bin_new("jov-video-branch");
-  if (!sink || !convert || !flip || !scaler || !filter || !bin) {
-    for (GstElement* element : {sink, convert, flip, scaler, filter, bin})
+  if (!sink || !convert || !flip || !scaler || !painter || !filter || !bin) {
+    for (GstElement* element : {sink, convert, flip, scaler, painter, filter, bin})
       if (element) gst_object_unref(gst_object_ref_sink(element));
     return nullptr;
   }
@@ -63,17 +64,20 @@ GstElement* GstVideoOutput::MakeSink() {
   // so the converter in front changes the rare ones (10-bit, say) and otherwise passes through.
   gst_util_set_object_arg(G_OBJECT(flip), "video-direction", "auto");
   // The scaler fills the size it is given: the window has the shape it should show already, a
-  // stretched one included. A picture in a window, not a master copy: no dithering.
+  // stretched one included. It scales in the decoder's format, plane by plane, and the converter
+  // behind it turns the small picture into the windows' BGRx: measured, one pass doing both
+  // from a 2160p frame took five times the CPU. A picture in a window, not a master copy: no
+  // dithering.
   g_object_set(scaler, "add-borders", FALSE, nullptr);
-  gst_util_set_object_arg(G_OBJECT(scaler), "dither", "none");
+  gst_util_set_object_arg(G_OBJECT(painter), "dither", "none");
   // Only the newest waits; end of stream does not wait for anyone to take it. Frames that come
   // too late to be shown are dropped, and the decoder told, as a display's own sink does: a
   // decoder slower than the clip then skips frames and ends on time.
   g_object_set(sink, "max-buffers", 1u, "drop", TRUE, "sync", TRUE, "wait-on-eos", FALSE, "qos", TRUE,
                "max-lateness", static_cast<gint64>(20 * GST_MSECOND), nullptr);
-  gst_bin_add_many(GST_BIN(bin), convert, flip, scaler, filter, sink, nullptr);
+  gst_bin_add_many(GST_BIN(bin), convert, flip, scaler, painter, filter, sink, nullptr);
   GstPad* input = gst_element_get_static_pad(convert, "sink");
-  const bool built = gst_element_link_many(convert, flip, scaler, filter, sink, nullptr) &&
+  const bool built = gst_element_link_many(convert, flip, scaler, painter, filter, sink, nullptr) &&
                      gst_element_add_pad(bin, gst_ghost_pad_new("sink", input));
   gst_object_unref(input);
   if (!built) {
