@@ -31,13 +31,11 @@ void FlipRows(uint8_t* pixels, CSize size) {
 }  // namespace
 
 GstVideoOutput::GstVideoOutput(FrameListener listener) : m_listener(std::move(listener)) {
-  g_weak_ref_init(&m_scaler, nullptr);
-  g_weak_ref_init(&m_filter, nullptr);
+  for (GWeakRef* element : {&m_scaler, &m_shrunk, &m_painter, &m_filter}) g_weak_ref_init(element, nullptr);
 }
 
 GstVideoOutput::~GstVideoOutput() {
-  g_weak_ref_clear(&m_scaler);
-  g_weak_ref_clear(&m_filter);
+  for (GWeakRef* element : {&m_scaler, &m_shrunk, &m_painter, &m_filter}) g_weak_ref_clear(element);
   if (m_pending) gst_sample_unref(m_pending);
   if (m_decodedCaps) gst_caps_unref(m_decodedCaps);
 }
@@ -51,11 +49,12 @@ GstElement* GstVideoOutput::MakeSink() {
   GstElement* convert = gst_element_factory_make("videoconvert", nullptr);
   GstElement* flip = gst_element_factory_make("videoflip", nullptr);
   GstElement* scaler = gst_element_factory_make("videoscale", nullptr);
-  GstElement* painter = gst_element_factory_make("videoconvert", nullptr);
+  GstElement* shrunk = gst_element_factory_make("capsfilter", nullptr);
+  GstElement* painter = gst_element_factory_make("videoconvertscale", nullptr);
   GstElement* filter = gst_element_factory_make("capsfilter", nullptr);
   GstElement* bin = gst_bin_new("jov-video-branch");
-  if (!sink || !convert || !flip || !scaler || !painter || !filter || !bin) {
-    for (GstElement* element : {sink, convert, flip, scaler, painter, filter, bin})
+  if (!sink || !convert || !flip || !scaler || !shrunk || !painter || !filter || !bin) {
+    for (GstElement* element : {sink, convert, flip, scaler, shrunk, painter, filter, bin})
       if (element) gst_object_unref(gst_object_ref_sink(element));
     return nullptr;
   }
@@ -63,21 +62,20 @@ GstElement* GstVideoOutput::MakeSink() {
   // upright and passes every other frame through untouched. It takes the common formats only,
   // so the converter in front changes the rare ones (10-bit, say) and otherwise passes through.
   gst_util_set_object_arg(G_OBJECT(flip), "video-direction", "auto");
-  // The scaler fills the size it is given: the window has the shape it should show already, a
-  // stretched one included. It scales in the decoder's format, plane by plane, and the converter
-  // behind it turns the small picture into the windows' BGRx: measured, one pass doing both
-  // from a 2160p frame took five times the CPU. A picture in a window, not a master copy: no
-  // dithering.
-  g_object_set(scaler, "add-borders", FALSE, nullptr);
+  // The painter converts into the windows' BGRx and fills the size it is given: the window has
+  // the shape it should show already, a stretched one included. A picture in a window, not a
+  // master copy: no dithering. The scaler in front passes frames through unless the picture is
+  // far smaller than the frame (see Retarget).
+  for (GstElement* scaling : {scaler, painter}) g_object_set(scaling, "add-borders", FALSE, nullptr);
   gst_util_set_object_arg(G_OBJECT(painter), "dither", "none");
   // Only the newest waits; end of stream does not wait for anyone to take it. Frames that come
   // too late to be shown are dropped, and the decoder told, as a display's own sink does: a
   // decoder slower than the clip then skips frames and ends on time.
   g_object_set(sink, "max-buffers", 1u, "drop", TRUE, "sync", TRUE, "wait-on-eos", FALSE, "qos", TRUE,
                "max-lateness", static_cast<gint64>(20 * GST_MSECOND), nullptr);
-  gst_bin_add_many(GST_BIN(bin), convert, flip, scaler, painter, filter, sink, nullptr);
+  gst_bin_add_many(GST_BIN(bin), convert, flip, scaler, shrunk, painter, filter, sink, nullptr);
   GstPad* input = gst_element_get_static_pad(convert, "sink");
-  const bool built = gst_element_link_many(convert, flip, scaler, painter, filter, sink, nullptr) &&
+  const bool built = gst_element_link_many(convert, flip, scaler, shrunk, painter, filter, sink, nullptr) &&
                      gst_element_add_pad(bin, gst_ghost_pad_new("sink", input));
   gst_object_unref(input);
   if (!built) {
@@ -112,6 +110,8 @@ GstElement* GstVideoOutput::MakeSink() {
     gst_object_unref(decoded);
   }
   g_weak_ref_set(&m_scaler, scaler);
+  g_weak_ref_set(&m_shrunk, shrunk);
+  g_weak_ref_set(&m_painter, painter);
   g_weak_ref_set(&m_filter, filter);
   Retarget();
   return bin;
@@ -160,26 +160,41 @@ void GstVideoOutput::Retarget() {
     std::lock_guard lock(m_mutex);
     size = m_showAt;
   }
-  auto* scaler = static_cast<GstElement*>(g_weak_ref_get(&m_scaler));
-  auto* filter = static_cast<GstElement*>(g_weak_ref_get(&m_filter));
-  if (scaler && filter) {
-    GstCaps* caps = size == CSize() ? gst_caps_new_empty_simple("video/x-raw")
-                                    : gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", "width",
-                                                          G_TYPE_INT, size.cx, "height", G_TYPE_INT, size.cy,
-                                                          "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
+  GstElement* elements[] = {static_cast<GstElement*>(g_weak_ref_get(&m_scaler)),
+                            static_cast<GstElement*>(g_weak_ref_get(&m_shrunk)),
+                            static_cast<GstElement*>(g_weak_ref_get(&m_painter)),
+                            static_cast<GstElement*>(g_weak_ref_get(&m_filter))};
+  auto [scaler, shrunk, painter, filter] = elements;
+  if (scaler && shrunk && painter && filter) {
+    auto sized = [&](const char* format) {
+      GstCaps* caps = gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, size.cx, "height", G_TYPE_INT, size.cy,
+                                          "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
+      if (format) gst_caps_set_simple(caps, "format", G_TYPE_STRING, format, nullptr);
+      return caps;
+    };
+    const CSize decoded = DisplaySize();
+    const bool shown = size != CSize();
     // A shrinking picture takes the nearest pixel, which costs a fraction of a filter
     // (measured: playing 720p into a window of half the size took half again as much CPU with
     // a bilinear one). An enlarged picture, full screen say, is filtered, as nearest pixels
     // would show as blocks.
-    const CSize decoded = DisplaySize();
     const bool shrinks = size.cx <= decoded.cx && size.cy <= decoded.cy;
-    gst_util_set_object_arg(G_OBJECT(scaler), "method", shrinks ? "nearest-neighbour" : "bilinear");
-    // The filter asks upstream to negotiate again; the next frame comes at the new size.
-    g_object_set(filter, "caps", caps, nullptr);
-    gst_caps_unref(caps);
+    // Far smaller, the picture is scaled in the decoder's format, plane by plane, and only the
+    // small one converted; otherwise one pass does both. Measured: from 2160p to 480x270 the
+    // one pass took five times the CPU, near the frame's own size two passes took a third more.
+    const bool shrinksFar = shown && static_cast<int64_t>(size.cx) * size.cy * 4 <= static_cast<int64_t>(decoded.cx) * decoded.cy;
+    for (GstElement* scaling : {scaler, painter})
+      gst_util_set_object_arg(G_OBJECT(scaling), "method", shrinks ? "nearest-neighbour" : "bilinear");
+    GstCaps* between = shrinksFar ? sized(nullptr) : gst_caps_new_empty_simple("video/x-raw");
+    GstCaps* out = shown ? sized("BGRx") : gst_caps_new_empty_simple("video/x-raw");
+    // Each filter asks upstream to negotiate again; the next frame comes at the new size.
+    g_object_set(shrunk, "caps", between, nullptr);
+    g_object_set(filter, "caps", out, nullptr);
+    gst_caps_unref(between);
+    gst_caps_unref(out);
   }
-  if (scaler) gst_object_unref(scaler);
-  if (filter) gst_object_unref(filter);
+  for (GstElement* element : elements)
+    if (element) gst_object_unref(element);
 }
 
 GstPadProbeReturn GstVideoOutput::OnSinkEvent(GstPad*, GstPadProbeInfo* info, gpointer reference) {

@@ -83,8 +83,10 @@ class GstVideoOutput : public std::enable_shared_from_this<GstVideoOutput> {
   CSize m_showAt;  // as last asked for
   bool m_played = false;  // a frame has been played since the stream started or was flushed
 
-  // Thread-safe by themselves: the scaler and the filter behind it, while the branch lives.
-  GWeakRef m_scaler;
+  // Thread-safe by themselves: the branch's scaling elements, while the branch lives.
+  GWeakRef m_scaler;   // scales in the decoder's format, when told to by m_shrunk's caps
+  GWeakRef m_shrunk;
+  GWeakRef m_painter;  // converts into BGRx, scaling too unless the scaler has
   GWeakRef m_filter;
 };
 
