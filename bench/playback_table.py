@@ -38,7 +38,8 @@ ROWS = [(codec, source, "480x360", False) for codec in CODECS for source in SOUR
     ("h264", "720p", "1920x1080", False),
     ("h264", "720p", "1920x1080", True),
 ]
-PICTURE_CAPS = re.compile(r"set new caps video/x-raw, format=\(string\)BGRx, width=\(int\)(\d+), height=\(int\)(\d+)")
+PICTURE_CAPS = re.compile(r"set new caps (video/x-raw, [^\n]*format=\(string\)BGRx[^\n]*)")
+FIELD = re.compile(r"(width|height)=\(int\)(\d+)")
 
 
 def make_clip(folder, codec, source, frames=SECONDS * 25):
@@ -85,7 +86,8 @@ def picture_size(player, clip, size, stretched, env):
     found = PICTURE_CAPS.findall(errors)
     if not found:
         sys.exit(f"the container did not scale {clip} in {size}")
-    return int(found[-1][0]), int(found[-1][1])
+    fields = dict(FIELD.findall(found[-1]))
+    return int(fields["width"]), int(fields["height"])
 
 
 def main():
