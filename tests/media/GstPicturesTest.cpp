@@ -1,6 +1,7 @@
 // The GStreamer graph's pictures as they are meant to be seen, on media from the test-media tool:
-// the reported size and the grabbed image of wide pixels and of a track turned a quarter, and a
-// medium's subtitles drawn over its picture unless the setting switches them off.
+// the reported size and the grabbed image of wide pixels and of a track turned a quarter, the
+// same played into a window of another size, and a medium's subtitles drawn over its picture
+// unless the setting switches them off.
 #include <gmock/gmock.h>
 
 #include <cstdlib>
@@ -13,9 +14,12 @@
 #include "platform/com/ComPtr.h"
 #include "platform/com/ObjBase.h"
 #include "platform/core/Clock.h"
+#include "platform/display/PresenterTable.h"
 #include "platform/gdi/GdiTypes.h"
+#include "platform/gdi/Surface.h"
 #include "platform/media/FilterGraph.h"
 #include "platform/reg/WinReg.h"
+#include "platform/ui/MessageApi.h"
 
 namespace {
 
@@ -124,6 +128,57 @@ TEST_F(GstPicturesTest, ATrackTurnedAQuarterIsDrawnUpright) {
   const int x = picture.width * 3 / 4;
   EXPECT_TRUE(Near(picture.At(x, 4), 0xFFFFFF)) << std::hex << picture.At(x, 4);
   EXPECT_TRUE(Near(picture.At(x, picture.height - 5), 0x0000FF)) << std::hex << picture.At(x, picture.height - 5);
+}
+
+// Played to its end into a window of half its size, the last frame reaches the window scaled to
+// it and still upright, while the grab stays the picture at its own size.
+TEST_F(GstPicturesTest, InASmallerWindowThePictureStaysUprightAndTheGrabKeepsItsSize) {
+  Render("rotated.mp4");
+  CComPtr<IVideoWindow> window;
+  CComPtr<IMediaControl> control;
+  CComPtr<IMediaEventEx> events;
+  ASSERT_EQ(m_graph.QueryInterface(&window), S_OK);
+  ASSERT_EQ(m_graph.QueryInterface(&control), S_OK);
+  ASSERT_EQ(m_graph.QueryInterface(&events), S_OK);
+  const CSize shown(48, 80);
+  ASSERT_EQ(window->put_Left(0), S_OK);
+  ASSERT_EQ(window->put_Top(0), S_OK);
+  ASSERT_EQ(window->put_Width(shown.cx), S_OK);
+  ASSERT_EQ(window->put_Height(shown.cy), S_OK);
+  ASSERT_TRUE(SUCCEEDED(control->Run()));
+  // The window's thread is this one: its paints wait for these messages.
+  auto pump = [] {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    Sleep(5);
+  };
+  bool completed = false;
+  for (const uint64_t deadline = plat::NowMs() + 10000; !completed && plat::NowMs() < deadline;) {
+    pump();
+    LONG code = 0;
+    LONG_PTR first = 0, second = 0;
+    while (events->GetEvent(&code, &first, &second, 0) == S_OK) {
+      completed = completed || code == EC_COMPLETE;
+      events->FreeEventParams(code, first, second);
+    }
+  }
+  ASSERT_TRUE(completed) << "the clip plays to its end";
+  // The last frame's paint.
+  for (int i = 0; i < 20; ++i) pump();
+  std::shared_ptr<plat::Surface> screen = plat::CurrentHeadlessPresenter()->Snapshot(nullptr);
+  ASSERT_TRUE(screen);
+  const int x = shown.cx * 3 / 4;
+  auto rgb = [](COLORREF colour) {
+    return static_cast<DWORD>(GetRValue(colour)) << 16 | static_cast<DWORD>(GetGValue(colour)) << 8 | GetBValue(colour);
+  };
+  EXPECT_TRUE(Near(rgb(screen->PixelAt(x, 2)), 0xFFFFFF)) << std::hex << rgb(screen->PixelAt(x, 2));
+  EXPECT_TRUE(Near(rgb(screen->PixelAt(x, shown.cy - 3)), 0x0000FF)) << std::hex << rgb(screen->PixelAt(x, shown.cy - 3));
+
+  const Picture picture = Grab();
+  ASSERT_EQ(picture.width, 96);
+  ASSERT_EQ(picture.height, 160);
+  EXPECT_TRUE(Near(picture.At(72, 4), 0xFFFFFF)) << std::hex << picture.At(72, 4);
+  EXPECT_TRUE(Near(picture.At(72, 155), 0x0000FF)) << std::hex << picture.At(72, 155);
 }
 
 // The clip is black with a white caption over its first two seconds.

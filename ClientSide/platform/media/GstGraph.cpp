@@ -27,9 +27,9 @@ namespace {
 constexpr guint kPlaybinFlags = 0x01 | 0x02 | 0x10 | 0x200;
 // Subtitles: a medium's captions drawn into its frames by a text overlay before the renderer.
 constexpr guint kPlaybinSubtitles = 0x04;
-// Native video hands the decoded frames to the renderer as they are; it converts and scales each
-// one in a single pass as it paints it into the window. The text overlay needs playbin's own
-// converters in front of it, which pass every frame through untouched that needs no change.
+// Native video hands the decoded frames to the renderer's branch as they are; it converts and
+// scales each one in a single pass to the size its window shows. The text overlay needs playbin's
+// own converters in front of it, which pass every frame through untouched that needs no change.
 constexpr guint kPlaybinNativeVideo = 0x40;
 
 bool GstReady() {

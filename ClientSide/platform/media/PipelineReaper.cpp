@@ -1,5 +1,7 @@
 #include "platform/media/PipelineReaper.h"
 
+#include <malloc.h>
+
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -45,6 +47,14 @@ class Reaper {
       lock.lock();
       ++m_reaped;
       m_changed.NotifyAll();
+      // A pipeline's decoder threads each leave an allocator arena behind full of freed
+      // frames, which the allocator keeps for the process otherwise: measured, a dozen
+      // open/play/close cycles of a 720p clip kept a gigabyte more.
+      if (m_queue.empty()) {
+        lock.unlock();
+        malloc_trim(0);
+        lock.lock();
+      }
     }
   }
 

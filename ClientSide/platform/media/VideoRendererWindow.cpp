@@ -32,21 +32,32 @@ CRect PictureRect(const CRect& client, CSize frame, PictureFit fit) {
   return CRect(at, size);
 }
 
-// The frame converted and scaled into its picture rectangle, black around it and without a
-// frame. When the window's visible area takes in the whole picture, as it does for a video
-// window that nothing covers, the converter writes straight into the window's backing store;
-// otherwise into a picture of its own, whose visible parts are copied.
-void PaintFrame(HDC dc, const CRect& client, const DecodedFrame* frame, FrameScaler& scaler, PictureFit fit) {
+// True when `frame` is the picture ready to copy: BGRx at `size` exactly.
+bool IsReadyAt(const DecodedFrame& frame, CSize size) {
+  return GST_VIDEO_INFO_FORMAT(&frame.Info()) == GST_VIDEO_FORMAT_BGRx && frame.Size() == size;
+}
+
+// The picture in its rectangle, black around it and without a frame. The video branch makes
+// each frame at the size the window shows it, so painting copies its rows; a frame made before
+// the window's size or shape changed (or while the branch stood still, paused) is converted and
+// scaled here instead, from the decoded frame. When the window's visible area takes in the
+// whole picture, as it does for a video window that nothing covers, the converter writes
+// straight into the window's backing store; otherwise into a picture of its own, whose visible
+// parts are copied.
+void PaintFrame(HDC dc, const CRect& client, GstVideoOutput& output, FrameScaler& scaler, PictureFit fit) {
   std::shared_ptr<DeviceContext> context = DeviceContext::Find(dc);
   if (!context || client.IsRectEmpty()) return;
+  const GstVideoOutput::Frames frames = output.NewestFrames();
+  const CRect target = frames.shown ? PictureRect(client, frames.decoded->DisplaySize(), fit) : client;
+  // Asked before the canvas is locked: the branch hears of it on this thread.
+  if (frames.shown) output.ShowAt(target.Size());
   LockedCanvas locked = context->Lock();
   Canvas& canvas = locked.Get();
   const uint32_t black = canvas.Pixel(RGB(0, 0, 0));
-  if (!frame) {
+  if (!frames.shown) {
     canvas.FillRect(client, black);
     return;
   }
-  const CRect target = PictureRect(client, frame->DisplaySize(), fit);
   const CRect bars[] = {CRect(client.left, client.top, client.right, target.top),
                         CRect(client.left, target.bottom, client.right, client.bottom),
                         CRect(client.left, target.top, target.left, target.bottom),
@@ -59,20 +70,30 @@ void PaintFrame(HDC dc, const CRect& client, const DecodedFrame* frame, FrameSca
   auto at = [&](int x, int y) {
     return surface.Data() + static_cast<size_t>(y + origin.y) * surface.Stride() + static_cast<size_t>(x + origin.x) * 4;
   };
-  CRect covered;
-  const bool whole = canvas.Clip().size() == 1 && covered.IntersectRect(canvas.Clip().front(), target) && covered == target;
-  if (whole && scaler.Scale(*frame, at(target.left, target.top), surface.Stride(), size)) return;
-  std::vector<uint8_t> picture(static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy) * 4);
-  if (!scaler.Scale(*frame, picture.data(), size.cx * 4, size)) {
-    canvas.FillRect(target, black);
-    return;
+  const uint8_t* rows = nullptr;
+  size_t rowBytes = 0;
+  std::vector<uint8_t> picture;
+  if (IsReadyAt(*frames.shown, size)) {
+    const GstVideoFrame* ready = frames.shown->Mapped();
+    rows = static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(ready, 0));
+    rowBytes = static_cast<size_t>(GST_VIDEO_FRAME_PLANE_STRIDE(ready, 0));
+  } else {
+    CRect covered;
+    const bool whole = canvas.Clip().size() == 1 && covered.IntersectRect(canvas.Clip().front(), target) && covered == target;
+    if (whole && scaler.Scale(*frames.decoded, at(target.left, target.top), surface.Stride(), size)) return;
+    picture.resize(static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy) * 4);
+    if (!scaler.Scale(*frames.decoded, picture.data(), size.cx * 4, size)) {
+      canvas.FillRect(target, black);
+      return;
+    }
+    rows = picture.data();
+    rowBytes = static_cast<size_t>(size.cx) * 4;
   }
   for (const CRect& visible : canvas.Clip()) {
     CRect part;
     if (!part.IntersectRect(visible, target)) continue;
     for (int y = part.top; y < part.bottom; ++y)
-      std::memcpy(at(part.left, y),
-                  picture.data() + (static_cast<size_t>(y - target.top) * size.cx + (part.left - target.left)) * 4,
+      std::memcpy(at(part.left, y), rows + static_cast<size_t>(y - target.top) * rowBytes + static_cast<size_t>(part.left - target.left) * 4,
                   static_cast<size_t>(part.Width()) * 4);
   }
 }
@@ -147,8 +168,7 @@ LRESULT VideoRendererWindow::Procedure(HWND window, UINT message, WPARAM wParam,
       HDC dc = BeginPaint(window, &paint);
       RECT client{};
       GetClientRect(window, &client);
-      std::shared_ptr<const DecodedFrame> frame = state->frames->NewestFrame();
-      PaintFrame(dc, client, frame.get(), state->scaler, state->fit);
+      PaintFrame(dc, client, *state->frames, state->scaler, state->fit);
       EndPaint(window, &paint);
       return 0;
     }

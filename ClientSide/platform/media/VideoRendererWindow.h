@@ -1,7 +1,8 @@
 #pragma once
-// One window of the layer that shows the video renderer's newest frame, converted and scaled
-// into its client area, and passes its mouse and key messages on to a drain window. The renderer owns it; it is
-// made, changed and destroyed on the thread that owns the window (the graph's window thread).
+// One window of the layer that shows the video renderer's newest frame in its client area (and
+// asks the video branch for frames at that size), and passes its mouse and key messages on to
+// a drain window. The renderer owns it; it is made, changed and destroyed on the thread that
+// owns the window (the graph's window thread).
 #include <memory>
 
 #include "platform/core/Geometry.h"
