@@ -123,7 +123,7 @@ void CTivanoCtrl::EndOpenWorker(DWORD dwExitCode, WorkerSends sends) {
   }
   CloseHandle(m_hOpenThread);
   m_hOpenThread = nullptr;
-  m_pOpenJob.reset();
+  DropOpenJob();
   m_bOpening = FALSE;
 }
 

@@ -242,6 +242,8 @@ class CTivanoCtrl : public COleControl {
     Served,  // answered, so a worker that has only its last steps to hand over ends at once
   };
   void EndOpenWorker(DWORD dwExitCode, WorkerSends sends);
+  // Lets the ended worker's job go; its station file stays the control's unless it holds a newer one.
+  void DropOpenJob();
   void ToggleProperty(BOOL& bMember, void (CTivanoCtrl::*pNotify)());
   void DrawLogo(CDC* pDC, int nWidth, int nPictureHeight);
   void DrawCountdown(CDC* pDC, int nWidth, int nPictureHeight);

@@ -249,6 +249,13 @@ long CTivanoCtrl::Open(LPCSTR szFileName) {
   return 0;
 }
 
+void CTivanoCtrl::DropOpenJob() {
+  // A worker ended before its open was done (a Close, a reconnection's reopen) leaves its station
+  // file to the control, which may open it again.
+  if (m_pOpenJob && m_stationFile.GetPath().IsEmpty()) m_stationFile = std::move(m_pOpenJob->stationFile);
+  m_pOpenJob.reset();
+}
+
 DWORD CTivanoCtrl::OpenThreadProc(LPVOID pParam) {
   const std::unique_ptr<std::shared_ptr<OpenJob>> holder(static_cast<std::shared_ptr<OpenJob>*>(pParam));
   const std::shared_ptr<OpenJob> job = holder ? *holder : nullptr;
