@@ -103,12 +103,18 @@ SdlSurfacePtr ViewOf(Surface& surface) {
 
 std::unique_ptr<SdlPresenter> SdlPresenter::Create(ScreenInputSink sink, std::string* error) {
   // The process keeps its own signal handling: SDL would turn Ctrl+C into a quit event nobody
-  // reads. The first click on a window that is not active must still reach it. Windows show
+  // reads. The first click on a window that is not active must still reach it. SDL's own capture
+  // of a pressed mouse grabs the pointer for the window that has the keyboard, not the one
+  // pressed: a click beside a popup would end in the popup, which the press makes go, and SDL,
+  // never seeing the release, would drop the next press as no change; the X server's implicit
+  // grab already gives the release to the window pressed, and the layer keeps its own capture.
+  // Windows show
   // through the driver's own framebuffer (shared memory on X11): SDL would otherwise probe for
   // an OpenGL context on the first window to decide, which costs a GL driver in every process.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   std::string unnamed;
   if (!PickVideoDrivers(unnamed)) {
@@ -341,12 +347,21 @@ void SdlPresenter::MoveWindow(HWND window, const CRect& screenRect) {
 
 void SdlPresenter::HideWindow(HWND window) {
   CheckThread();
-  std::erase_if(m_windows, [window](const Shown& shown) { return shown.window == window; });
+  Shown* hidden = Find(window);
+  if (!hidden) return;
   // SDL gives each window it shows the X focus when no window manager runs, reverting to none:
-  // a popup that goes would leave the keyboard to nothing. Unless the desktop gave it to
-  // another program, the window the window system keeps active takes it back.
-  if (window == m_focused || m_keyboardElsewhere) return;
-  if (Shown* focused = Find(m_focused)) SDL_SetWindowInputFocus(focused->sdl.get());
+  // a popup that goes would leave the keyboard to nothing until the window system activates the
+  // next window, and keys typed meanwhile would be lost. Unless the desktop gave the keyboard to
+  // another program, it passes before the window goes: to the window the window system keeps
+  // active, or, when that is the one going, to the newest window still shown (the layer routes
+  // keys to its own focus, whichever of our windows X gives them to).
+  if (!m_keyboardElsewhere) {
+    Shown* next = window == m_focused ? nullptr : Find(m_focused);
+    for (auto it = m_windows.rbegin(); !next && it != m_windows.rend(); ++it)
+      if (it->window != window && it->sdl) next = &*it;
+    if (next && next->sdl) SDL_SetWindowInputFocus(next->sdl.get());
+  }
+  std::erase_if(m_windows, [window](const Shown& shown) { return shown.window == window; });
 }
 
 void SdlPresenter::RaiseWindow(HWND window) {
