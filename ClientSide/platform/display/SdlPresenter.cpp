@@ -149,7 +149,9 @@ SdlPresenter::SdlPresenter(ScreenInputSink sink, CSize screen, Uint32 wakeEvent)
       m_screen(screen),
       m_wakeEvent(wakeEvent),
       m_owner(std::this_thread::get_id()),
-      m_x11Drags(WatchX11Drags()) {}
+      m_x11Drags(WatchX11Drags()) {
+  if (m_x11Drags) ForgiveWakeUpsOfGoneWindows();
+}
 
 SdlPresenter::~SdlPresenter() {
   CheckThread();
