@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -298,6 +299,22 @@ TEST_F(SdlOnXvfb, TheKeyboardPassesBeforeAWindowThatHasItGoes) {
     m_presenter->FocusWindow(m_window);
     m_presenter->PumpInput(0);
   }
+}
+
+// SDL's wake-up of the thread waiting for X events, sent from the thread that posted, may reach
+// a window the waiting thread has just destroyed; the server's BadWindow ends nothing.
+TEST_F(SdlOnXvfb, AWakeUpThatReachesAGoneWindowEndsNothing) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const HWND popup = FakeWindow(4);
+        m_presenter->ShowWindow(popup, CRect(400, 300, 440, 380), FilledSurface(40, 80, RGB(192, 192, 192)));
+        const unsigned long gone = displaytest::XTestClient::XWindowOf(m_presenter->SdlWindow(popup));
+        m_presenter->HideWindow(popup);
+        m_x->SendEmptyClientMessage(gone);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
