@@ -103,18 +103,12 @@ SdlSurfacePtr ViewOf(Surface& surface) {
 
 std::unique_ptr<SdlPresenter> SdlPresenter::Create(ScreenInputSink sink, std::string* error) {
   // The process keeps its own signal handling: SDL would turn Ctrl+C into a quit event nobody
-  // reads. The first click on a window that is not active must still reach it. SDL's own capture
-  // of a pressed mouse grabs the pointer for the window that has the keyboard, not the one
-  // pressed: a click beside a popup would end in the popup, which the press makes go, and SDL,
-  // never seeing the release, would drop the next press as no change; the X server's implicit
-  // grab already gives the release to the window pressed, and the layer keeps its own capture.
-  // Windows show
+  // reads. The first click on a window that is not active must still reach it. Windows show
   // through the driver's own framebuffer (shared memory on X11): SDL would otherwise probe for
   // an OpenGL context on the first window to decide, which costs a GL driver in every process.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   std::string unnamed;
   if (!PickVideoDrivers(unnamed)) {
@@ -363,6 +357,11 @@ void SdlPresenter::HideWindow(HWND window) {
       if (it->window != window && it->sdl) next = &*it;
     if (next && next->sdl) SDL_SetWindowInputFocus(next->sdl.get());
   }
+  // While a button is down SDL holds the pointer for the window that has the keyboard, which may
+  // be this one while the press was beside it (the press that makes a popup go): a release the
+  // display gave it already is read before it goes, or SDL, never seeing it, would take the next
+  // press for no change.
+  if (SDL_GetMouseState(nullptr, nullptr) != 0) SDL_PumpEvents();
   std::erase_if(m_windows, [window](const Shown& shown) { return shown.window == window; });
 }
 
@@ -520,13 +519,20 @@ void SdlPresenter::Dispatch(const SDL_Event& event) {
     }
     return;
   }
-  // Mouse input means nothing without the window it happened in; keys and text go to whichever
-  // window has the focus, which the window system knows.
-  if (IsMouseEvent(event.type) && !shown) return;
+  // Mouse input means nothing without the window it happened in, but for a release read for a
+  // window that has gone since: it still ends the press, where the pointer is. Keys and text go
+  // to whichever window has the focus, which the window system knows.
+  CPoint origin;
+  if (!shown && event.type == SDL_MOUSEBUTTONUP) {
+    int x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    origin = CPoint(x - event.button.x, y - event.button.y);
+  } else if (IsMouseEvent(event.type) && !shown) {
+    return;
+  }
   // A press on one of our windows brings the user back, also where no window manager moves the
   // keyboard for a click: the activation it makes may take the keyboard again.
   if (event.type == SDL_MOUSEBUTTONDOWN) m_keyboardElsewhere = false;
-  CPoint origin;
   if (shown) origin = shown->fullScreen ? CPoint(0, 0) : shown->rect.TopLeft();
   // While a button drags, the window itself may move under the pointer (a caption drag): X's own
   // motion events say where the pointer is, and SDL's, relative to the window, are left out.
