@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -243,6 +244,77 @@ TEST_F(SdlOnXvfb, CursorShapesAreSdlSystemCursors) {
     m_presenter->SetCursor(shape);
     EXPECT_EQ(SDL_GetCursor(), cursor);
   }
+}
+
+// A popup that holds the keyboard (no window manager gives it back) goes at a press beside it,
+// as the window system hides it on the activation that press makes; the finger comes up after
+// the popup went. The release still arrives, and so does the next click.
+TEST_F(SdlOnXvfb, TheClickAfterAPopupThatWentAtThePressArrives) {
+  ShowTestWindow();
+  const HWND popup = FakeWindow(2);
+  m_presenter->ShowWindow(popup, CRect(400, 300, 440, 380), FilledSurface(40, 80, RGB(192, 192, 192)));
+  m_presenter->FocusWindow(popup);
+  SDL_Window* popupSdl = m_presenter->SdlWindow(popup);
+  ASSERT_TRUE(displaytest::PumpUntil(*m_presenter, [&] { return SDL_GetKeyboardFocus() == popupSdl; }))
+      << "the popup never had the keyboard";
+  // The popup opened under the pointer, which then goes to the window beside it.
+  PointerTo(CPoint(420, 340));
+  ASSERT_TRUE(displaytest::PumpUntil(*m_presenter, [&] { return SDL_GetMouseFocus() == popupSdl; }));
+  PointerTo(CPoint(210, 120));
+  ASSERT_TRUE(displaytest::PumpUntil(*m_presenter, [&] { return SDL_GetMouseFocus() == m_presenter->SdlWindow(m_window); }));
+  m_sink.Clear();
+  m_x->Button(1, true);
+  ASSERT_TRUE(displaytest::PumpUntil(*m_presenter, [&] { return Recorded(InputKind::ButtonDown); }));
+  m_x->Button(1, false);
+  m_presenter->HideWindow(popup);
+  EXPECT_TRUE(displaytest::PumpUntil(*m_presenter, [&] { return Recorded(InputKind::ButtonUp); }))
+      << "the release went with the popup";
+  m_x->Button(1, true);
+  m_x->Button(1, false);
+  EXPECT_TRUE(displaytest::PumpUntil(*m_presenter, [&] { return Recorded(InputKind::ButtonDown, 2); }))
+      << "the next press was taken for no change";
+}
+
+// Without a window manager the X focus of a window that goes would revert to nothing, and keys
+// typed before the window system activates the next window would be lost: it passes on first.
+TEST_F(SdlOnXvfb, TheKeyboardPassesBeforeAWindowThatHasItGoes) {
+  ShowTestWindow();
+  m_presenter->FocusWindow(m_window);
+  const unsigned long main = displaytest::XTestClient::XWindowOf(m_presenter->SdlWindow(m_window));
+  struct Case {
+    const char* what;
+    bool popupFocused;  // the window system had given the popup the keyboard too
+  };
+  const Case kCases[] = {{"a popup SDL gave the keyboard to", false}, {"the focused popup", true}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const HWND popup = FakeWindow(3);
+    m_presenter->ShowWindow(popup, CRect(400, 300, 440, 380), FilledSurface(40, 80, RGB(192, 192, 192)));
+    const unsigned long popupX = displaytest::XTestClient::XWindowOf(m_presenter->SdlWindow(popup));
+    if (c.popupFocused) m_presenter->FocusWindow(popup);
+    m_presenter->PumpInput(0);
+    ASSERT_EQ(m_x->FocusedXWindow(), popupX);
+    m_presenter->HideWindow(popup);
+    EXPECT_EQ(m_x->FocusedXWindow(), main);
+    m_presenter->FocusWindow(m_window);
+    m_presenter->PumpInput(0);
+  }
+}
+
+// SDL's wake-up of the thread waiting for X events, sent from the thread that posted, may reach
+// a window the waiting thread has just destroyed; the server's BadWindow ends nothing.
+TEST_F(SdlOnXvfb, AWakeUpThatReachesAGoneWindowEndsNothing) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const HWND popup = FakeWindow(4);
+        m_presenter->ShowWindow(popup, CRect(400, 300, 440, 380), FilledSurface(40, 80, RGB(192, 192, 192)));
+        const unsigned long gone = displaytest::XTestClient::XWindowOf(m_presenter->SdlWindow(popup));
+        m_presenter->HideWindow(popup);
+        m_x->SendEmptyClientMessage(gone);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

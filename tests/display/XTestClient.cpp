@@ -289,4 +289,14 @@ void XTestClient::RequestClose(unsigned long window) {
   XSync(display, False);
 }
 
+void XTestClient::SendEmptyClientMessage(unsigned long window) {
+  Display* display = m_connection->display;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.format = 32;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XSync(display, False);
+}
+
 }  // namespace displaytest

@@ -83,6 +83,9 @@ class XTestClient {
   void ResizeWindow(XWindowId window, int width, int height);
   // The WM_DELETE_WINDOW message a window manager's close button sends.
   void RequestClose(unsigned long window);
+  // An empty client message sent to `window`, as SDL's wake-up of a waiting thread is; the
+  // server's error, when the window is gone, goes to the process's X error handler.
+  void SendEmptyClientMessage(unsigned long window);
 
  private:
   struct Connection;

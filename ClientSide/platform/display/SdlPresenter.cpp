@@ -143,7 +143,9 @@ SdlPresenter::SdlPresenter(ScreenInputSink sink, CSize screen, Uint32 wakeEvent)
       m_screen(screen),
       m_wakeEvent(wakeEvent),
       m_owner(std::this_thread::get_id()),
-      m_x11Drags(WatchX11Drags()) {}
+      m_x11Drags(WatchX11Drags()) {
+  if (m_x11Drags) ForgiveWakeUpsOfGoneWindows();
+}
 
 SdlPresenter::~SdlPresenter() {
   CheckThread();
@@ -341,12 +343,26 @@ void SdlPresenter::MoveWindow(HWND window, const CRect& screenRect) {
 
 void SdlPresenter::HideWindow(HWND window) {
   CheckThread();
-  std::erase_if(m_windows, [window](const Shown& shown) { return shown.window == window; });
+  Shown* hidden = Find(window);
+  if (!hidden) return;
   // SDL gives each window it shows the X focus when no window manager runs, reverting to none:
-  // a popup that goes would leave the keyboard to nothing. Unless the desktop gave it to
-  // another program, the window the window system keeps active takes it back.
-  if (window == m_focused || m_keyboardElsewhere) return;
-  if (Shown* focused = Find(m_focused)) SDL_SetWindowInputFocus(focused->sdl.get());
+  // a popup that goes would leave the keyboard to nothing until the window system activates the
+  // next window, and keys typed meanwhile would be lost. Unless the desktop gave the keyboard to
+  // another program, it passes before the window goes: to the window the window system keeps
+  // active, or, when that is the one going, to the newest window still shown (the layer routes
+  // keys to its own focus, whichever of our windows X gives them to).
+  if (!m_keyboardElsewhere) {
+    Shown* next = window == m_focused ? nullptr : Find(m_focused);
+    for (auto it = m_windows.rbegin(); !next && it != m_windows.rend(); ++it)
+      if (it->window != window && it->sdl) next = &*it;
+    if (next && next->sdl) SDL_SetWindowInputFocus(next->sdl.get());
+  }
+  // While a button is down SDL holds the pointer for the window that has the keyboard, which may
+  // be this one while the press was beside it (the press that makes a popup go): a release the
+  // display gave it already is read before it goes, or SDL, never seeing it, would take the next
+  // press for no change.
+  if (SDL_GetMouseState(nullptr, nullptr) != 0) SDL_PumpEvents();
+  std::erase_if(m_windows, [window](const Shown& shown) { return shown.window == window; });
 }
 
 void SdlPresenter::RaiseWindow(HWND window) {
@@ -503,13 +519,20 @@ void SdlPresenter::Dispatch(const SDL_Event& event) {
     }
     return;
   }
-  // Mouse input means nothing without the window it happened in; keys and text go to whichever
-  // window has the focus, which the window system knows.
-  if (IsMouseEvent(event.type) && !shown) return;
+  // Mouse input means nothing without the window it happened in, but for a release read for a
+  // window that has gone since: it still ends the press, where the pointer is. Keys and text go
+  // to whichever window has the focus, which the window system knows.
+  CPoint origin;
+  if (!shown && event.type == SDL_MOUSEBUTTONUP) {
+    int x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    origin = CPoint(x - event.button.x, y - event.button.y);
+  } else if (IsMouseEvent(event.type) && !shown) {
+    return;
+  }
   // A press on one of our windows brings the user back, also where no window manager moves the
   // keyboard for a click: the activation it makes may take the keyboard again.
   if (event.type == SDL_MOUSEBUTTONDOWN) m_keyboardElsewhere = false;
-  CPoint origin;
   if (shown) origin = shown->fullScreen ? CPoint(0, 0) : shown->rect.TopLeft();
   // While a button drags, the window itself may move under the pointer (a caption drag): X's own
   // motion events say where the pointer is, and SDL's, relative to the window, are left out.

@@ -13,9 +13,13 @@ namespace {
 // default one does.
 std::atomic<bool> g_trapped{false};
 std::atomic<bool> g_forgiving{false};
+std::atomic<bool> g_wakeUpsForgiven{false};
+// X_SendEvent of X11/Xproto.h, whose types clash with the layer's.
+constexpr unsigned char kSendEventRequest = 25;
 int (*g_previous)(Display*, XErrorEvent*) = nullptr;
 
 int OnXError(Display* display, XErrorEvent* error) {
+  if (g_wakeUpsForgiven && error->error_code == BadWindow && error->request_code == kSendEventRequest) return 0;
   const bool aboutAWindow = error->error_code == BadWindow || error->error_code == BadDrawable ||
                             error->error_code == BadMatch;
   if (aboutAWindow) {
@@ -138,6 +142,11 @@ CPoint CornerOriginOf(SDL_Window* window) {
 void ForgiveGoneWindows() {
   InstallHandler();
   g_forgiving = true;
+}
+
+void ForgiveWakeUpsOfGoneWindows() {
+  InstallHandler();
+  g_wakeUpsForgiven = true;
 }
 
 }  // namespace plat

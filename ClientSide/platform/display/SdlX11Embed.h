@@ -32,4 +32,10 @@ CPoint CornerOriginOf(SDL_Window* window);
 // with it, and SDL still tears its window down.
 void ForgiveGoneWindows();
 
+// SDL wakes the thread that waits for X events by sending an event to its newest window, from
+// the thread that posted; when the waiting thread has just destroyed that window (a popup that
+// went), the server answers BadWindow, which Xlib's default handler makes fatal. Such a wake-up
+// is needless, and from now on its error is ignored.
+void ForgiveWakeUpsOfGoneWindows();
+
 }  // namespace plat
