@@ -51,7 +51,10 @@ TEST_F(NoDisplayTest, AProgramHostingTheLibraryPlaysHeadlessAndSaysWhy) {
   for (const char* noDisplay : kNoDisplays) {
     SCOPED_TRACE(noDisplay);
     const Result result = hosttest::Run(jovtest::HelperPath("library_host"), {mediatest::TestMediaDir() + "/tone.ogg"},
-                                        "", std::string(noDisplay) + " JOV_DISPLAY=sdl JOV_AUDIO_SINK=fakesink");
+                                        "",
+                                        // A clocked sink: an unclocked one ends the clip, and its
+                                        // rewind to the start, before a position can be seen.
+                                        std::string(noDisplay) + " JOV_DISPLAY=sdl JOV_AUDIO_SINK='fakesink sync=true'");
     EXPECT_EQ(result.status, 0) << result.out << result.err;
     EXPECT_EQ(result.out, "presenter headless\nOpen 1\nplays\n");
     EXPECT_NE(result.err.find("JOV_DISPLAY=sdl: the display does not open"), std::string::npos) << result.err;
