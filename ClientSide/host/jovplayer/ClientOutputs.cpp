@@ -13,12 +13,12 @@ ClientOutputs::~ClientOutputs() {
 }
 
 void ClientOutputs::Add(ClientId client, int fd) {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  plat::MutexLock lock(m_mutex);
   m_sockets[client] = Socket{fd, true};
 }
 
 void ClientOutputs::Remove(ClientId client) {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  plat::MutexLock lock(m_mutex);
   const auto found = m_sockets.find(client);
   if (found == m_sockets.end()) return;
   close(found->second.fd);
@@ -27,7 +27,7 @@ void ClientOutputs::Remove(ClientId client) {
 
 bool ClientOutputs::Has(ClientId client) {
   if (client == kStandardInput) return true;
-  std::lock_guard<std::mutex> lock(m_mutex);
+  plat::MutexLock lock(m_mutex);
   const auto found = m_sockets.find(client);
   return found != m_sockets.end() && found->second.writable;
 }
@@ -38,7 +38,7 @@ BOOL ClientOutputs::Send(ClientId client, const nlohmann::json& line) {
     return TRUE;
   }
   const std::string text = JsonLine(line);
-  std::lock_guard<std::mutex> lock(m_mutex);
+  plat::MutexLock lock(m_mutex);
   const auto found = m_sockets.find(client);
   if (found == m_sockets.end() || !found->second.writable) return FALSE;
   WriteLocked(found->second, text);
@@ -48,7 +48,7 @@ BOOL ClientOutputs::Send(ClientId client, const nlohmann::json& line) {
 void ClientOutputs::Broadcast(const nlohmann::json& line) {
   if (m_standardEvents == StandardEvents::Printed) m_standardOutput.Write(line);
   const std::string text = JsonLine(line);
-  std::lock_guard<std::mutex> lock(m_mutex);
+  plat::MutexLock lock(m_mutex);
   for (auto& [client, socket] : m_sockets)
     if (socket.writable) WriteLocked(socket, text);
 }

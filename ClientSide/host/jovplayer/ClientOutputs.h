@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/ThreadSafety.h"
+
 #include "host/jovplayer/LineWriter.h"
 #include "host/jovplayer/RequestQueue.h"
 
@@ -47,12 +49,12 @@ class ClientOutputs {
   };
 
   // Writes the whole line, or shuts the client's socket down (m_mutex held).
-  void WriteLocked(Socket& socket, const std::string& text);
+  void WriteLocked(Socket& socket, const std::string& text) REQUIRES(m_mutex);
 
   LineWriter& m_standardOutput;
   const StandardEvents m_standardEvents;
-  std::mutex m_mutex;
-  std::map<ClientId, Socket> m_sockets;  // guarded by m_mutex
+  plat::Mutex m_mutex;
+  std::map<ClientId, Socket> m_sockets GUARDED_BY(m_mutex);
 };
 
 }  // namespace jovplayer

@@ -11,7 +11,7 @@ std::string JsonLine(const nlohmann::json& line) {
 void LineWriter::Write(const nlohmann::json& line) {
   const std::string text = JsonLine(line);
   {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    plat::MutexLock lock(m_mutex);
     if (m_failure) return;
     errno = 0;
     if (std::fputs(text.c_str(), m_out) != EOF && std::fflush(m_out) == 0) return;
@@ -21,7 +21,7 @@ void LineWriter::Write(const nlohmann::json& line) {
 }
 
 int LineWriter::Failure() {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  plat::MutexLock lock(m_mutex);
   return m_failure;
 }
 

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/ThreadSafety.h"
+
 namespace jovplayer {
 
 // One protocol line with its newline; invalid UTF-8 in a control's text is replaced rather
@@ -25,10 +27,10 @@ class LineWriter {
   int Failure();
 
  private:
-  std::mutex m_mutex;
-  std::FILE* m_out;  // writes guarded by m_mutex
+  plat::Mutex m_mutex;
+  std::FILE* m_out GUARDED_BY(m_mutex);
   const std::function<void()> m_failed;
-  int m_failure = 0;  // guarded by m_mutex
+  int m_failure GUARDED_BY(m_mutex) = 0;
 };
 
 }  // namespace jovplayer

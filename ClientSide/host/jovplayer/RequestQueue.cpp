@@ -7,14 +7,14 @@ namespace jovplayer {
 
 void RequestQueue::Queue(QueuedRequest request) {
   {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    plat::MutexLock lock(m_mutex);
     m_requests.push_back(std::move(request));
   }
   PostMessageA(m_target, WM_JOV_REQUEST, 0, 0);
 }
 
 std::optional<QueuedRequest> RequestQueue::Take() {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  plat::MutexLock lock(m_mutex);
   if (m_requests.empty()) return std::nullopt;
   QueuedRequest request = std::move(m_requests.front());
   m_requests.pop_front();

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/ThreadSafety.h"
 #include "platform/core/Types.h"
 
 namespace jovplayer {
@@ -33,8 +34,8 @@ class RequestQueue {
 
  private:
   const HWND m_target;
-  std::mutex m_mutex;
-  std::deque<QueuedRequest> m_requests;  // guarded by m_mutex
+  plat::Mutex m_mutex;
+  std::deque<QueuedRequest> m_requests GUARDED_BY(m_mutex);
 };
 
 }  // namespace jovplayer

@@ -50,7 +50,7 @@ void GstBusEvents::Raise(LONG code, LONG_PTR param1, LONG_PTR param2) {
 
 void GstBusEvents::OnRendered(bool seekable) {
   {
-    std::lock_guard lock(m_mutex);
+    MutexLock lock(m_mutex);
     m_rendered = true;
   }
   if (!seekable || m_source == SourceKind::LiveStream) Raise(EC_SLIDER, 0);
@@ -59,7 +59,7 @@ void GstBusEvents::OnRendered(bool seekable) {
 void GstBusEvents::OnSourceSetup() {
   if (m_source == SourceKind::LocalFile) return;
   {
-    std::lock_guard lock(m_mutex);
+    MutexLock lock(m_mutex);
     m_connecting = true;
   }
   Raise(EC_ANIMATION_STATE, 1);
@@ -74,7 +74,7 @@ void GstBusEvents::OnMessage(GstElement* pipeline, GstMessage* message) {
       gst_message_parse_buffering(message, &percent);
       bool started = false, ended = false, hold = false, resume = false;
       {
-        std::lock_guard lock(m_mutex);
+        MutexLock lock(m_mutex);
         if (percent < 100 && !m_buffering) {
           started = m_buffering = true;
           hold = m_rendered && m_running && !m_held;
@@ -102,7 +102,7 @@ void GstBusEvents::OnMessage(GstElement* pipeline, GstMessage* message) {
       if (!IsSuccessfulAnswer(message)) break;
       bool delivering, reconnected;
       {
-        std::lock_guard lock(m_mutex);
+        MutexLock lock(m_mutex);
         delivering = m_connecting;
         reconnected = m_connecting && m_reconnected;
         m_connecting = false;
@@ -119,12 +119,12 @@ void GstBusEvents::OnMessage(GstElement* pipeline, GstMessage* message) {
       if (GST_MESSAGE_SRC(message) != GST_OBJECT(pipeline) || m_source == SourceKind::LocalFile) break;
       bool switched;
       {
-        std::lock_guard lock(m_mutex);
+        MutexLock lock(m_mutex);
         switched = ++m_streamStarts > 1;
       }
       bool announced = false;
       if (switched) {
-        std::lock_guard lock(m_mutex);
+        MutexLock lock(m_mutex);
         announced = std::exchange(m_switching, false);
       }
       // The next chain of the stream has reached every sink. A demuxer that did not say the last
@@ -185,7 +185,7 @@ GstPadProbeReturn GstBusEvents::OnDemuxerInput(GstPad*, GstPadProbeInfo* info, g
   const GstEventType type = GST_EVENT_TYPE(gst_pad_probe_info_get_event(info));
   if (type != GST_EVENT_EOS && type != GST_EVENT_FLUSH_STOP) return GST_PAD_PROBE_OK;
   if (const std::shared_ptr<GstBusEvents> events = static_cast<EventsReference*>(reference)->lock()) {
-    std::lock_guard lock(events->m_mutex);
+    MutexLock lock(events->m_mutex);
     events->m_inputEnded = type == GST_EVENT_EOS;
   }
   return GST_PAD_PROBE_OK;
@@ -211,7 +211,7 @@ GstPadProbeReturn GstBusEvents::OnDemuxerOutput(GstPad* pad, GstPadProbeInfo* in
 void GstBusEvents::OnChainEnded() {
   bool begins;
   {
-    std::lock_guard lock(m_mutex);
+    MutexLock lock(m_mutex);
     begins = m_source != SourceKind::LocalFile && m_rendered && !m_inputEnded && !m_reconnecting && !m_closing &&
              !m_switching;
     m_switching = m_switching || begins;
@@ -222,7 +222,7 @@ void GstBusEvents::OnChainEnded() {
 bool GstBusEvents::OnPlayingError(GstElement* pipeline, HRESULT hr, LONG serverDetail, bool fromSource) {
   bool reconnect = false;
   {
-    std::lock_guard lock(m_mutex);
+    MutexLock lock(m_mutex);
     // The failing pipeline goes on posting what its other elements make of the failure.
     if (m_reconnecting) return true;
     if (m_ended) return false;
@@ -250,30 +250,30 @@ bool GstBusEvents::OnPlayingError(GstElement* pipeline, HRESULT hr, LONG serverD
 bool GstBusEvents::HoldsRun() {
   bool hold;
   {
-    std::lock_guard lock(m_mutex);
+    MutexLock lock(m_mutex);
     m_running = true;
     hold = m_buffering && !m_held;
     m_held = m_held || hold;
   }
   if (hold) Raise(EC_CHANGE_STATE, 1);
-  std::lock_guard lock(m_mutex);
+  MutexLock lock(m_mutex);
   return m_held;
 }
 
 void GstBusEvents::Close() {
-  std::lock_guard performing(m_performing);
+  MutexLock performing(m_performing);
   m_closed = true;
-  std::lock_guard lock(m_mutex);
+  MutexLock lock(m_mutex);
   m_closing = true;
 }
 
 bool GstBusEvents::HasEnded() {
-  std::lock_guard lock(m_mutex);
+  MutexLock lock(m_mutex);
   return m_ended;
 }
 
 void GstBusEvents::OnStopped() {
-  std::lock_guard lock(m_mutex);
+  MutexLock lock(m_mutex);
   m_running = false;
   m_held = false;
 }
@@ -301,13 +301,13 @@ void GstBusEvents::Perform(GstElement* pipeline, gpointer data) {
   CrossGLibThreads();
   const auto& call = *static_cast<ScheduledCall*>(data);
   GstBusEvents& self = *call.events;
-  std::lock_guard performing(self.m_performing);
+  MutexLock performing(self.m_performing);
   if (self.m_closed) return;
   switch (static_cast<Playback>(call.playback)) {
     case Playback::Hold: {
       bool held;
       {
-        std::lock_guard lock(self.m_mutex);
+        MutexLock lock(self.m_mutex);
         held = self.m_held;
       }
       if (held) gst_element_set_state(pipeline, GST_STATE_PAUSED);
@@ -316,7 +316,7 @@ void GstBusEvents::Perform(GstElement* pipeline, gpointer data) {
     case Playback::Resume: {
       bool resume;
       {
-        std::lock_guard lock(self.m_mutex);
+        MutexLock lock(self.m_mutex);
         resume = self.m_running && !self.m_held;
       }
       if (resume) gst_element_set_state(pipeline, GST_STATE_PLAYING);
@@ -328,7 +328,7 @@ void GstBusEvents::Perform(GstElement* pipeline, gpointer data) {
       gst_element_set_state(pipeline, GST_STATE_NULL);
       bool running;
       {
-        std::lock_guard lock(self.m_mutex);
+        MutexLock lock(self.m_mutex);
         self.m_reconnecting = false;
         self.m_reconnected = true;
         self.m_buffering = false;

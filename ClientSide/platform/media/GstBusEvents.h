@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/core/ThreadSafety.h"
 #include "platform/core/Types.h"
 #include "platform/media/GraphEventQueue.h"
 #include "platform/media/GstHandles.h"
@@ -64,24 +65,24 @@ class GstBusEvents : public std::enable_shared_from_this<GstBusEvents> {
   const SourceKind m_source;
 
   // Held while a scheduled call changes the pipeline's state, so Close can wait for it.
-  std::mutex m_performing;
-  bool m_closed = false;  // guarded by m_performing
+  Mutex m_performing;
+  bool m_closed GUARDED_BY(m_performing) = false;
 
-  std::mutex m_mutex;
+  Mutex m_mutex;
   // --- The following fields are guarded by m_mutex. GStreamer is never called with it held.
-  bool m_rendered = false;
-  bool m_running = false;  // the transport is Running
-  bool m_buffering = false;
-  bool m_held = false;          // playback is paused until buffering ends
-  bool m_connecting = false;    // a network source is set up and has not delivered yet
-  bool m_reconnecting = false;  // a reconnection is scheduled or under way
-  bool m_reconnected = false;   // the next delivery is the reconnected stream's
-  int m_attempts = 0;           // reconnections since the stream last delivered
-  int m_streamStarts = 0;       // streams started since the pipeline last started
-  bool m_switching = false;     // a chain has ended and the next one has not reached the sinks
-  bool m_closing = false;       // Close was called: the pipeline's teardown is no chain's end
-  bool m_inputEnded = false;    // a demuxer's input has ended: what it ends now is the stream
-  bool m_ended = false;         // an error ended playback; what the pipeline posts after it is its echo
+  bool m_rendered GUARDED_BY(m_mutex) = false;
+  bool m_running GUARDED_BY(m_mutex) = false;  // the transport is Running
+  bool m_buffering GUARDED_BY(m_mutex) = false;
+  bool m_held GUARDED_BY(m_mutex) = false;  // playback is paused until buffering ends
+  bool m_connecting GUARDED_BY(m_mutex) = false;  // a network source is set up and has not delivered yet
+  bool m_reconnecting GUARDED_BY(m_mutex) = false;  // a reconnection is scheduled or under way
+  bool m_reconnected GUARDED_BY(m_mutex) = false;  // the next delivery is the reconnected stream's
+  int m_attempts GUARDED_BY(m_mutex) = 0;  // reconnections since the stream last delivered
+  int m_streamStarts GUARDED_BY(m_mutex) = 0;  // streams started since the pipeline last started
+  bool m_switching GUARDED_BY(m_mutex) = false;  // a chain has ended and the next one has not reached the sinks
+  bool m_closing GUARDED_BY(m_mutex) = false;  // Close was called: the pipeline's teardown is no chain's end
+  bool m_inputEnded GUARDED_BY(m_mutex) = false;  // a demuxer's input has ended: what it ends now is the stream
+  bool m_ended GUARDED_BY(m_mutex) = false;  // an error ended playback; what the pipeline posts after it is its echo
 };
 
 }  // namespace plat

@@ -117,7 +117,7 @@ std::unique_ptr<Process> Process::Start(const std::vector<std::string>& argv, in
 Process::~Process() {
   bool ended = false;
   {
-    std::lock_guard<std::mutex> hold(m_lock);
+    MutexLock hold(m_lock);
     ended = ReapLocked();
   }
   if (!ended) {
@@ -154,30 +154,30 @@ bool Process::ReapLocked() {
 }
 
 bool Process::IsRunning() {
-  std::lock_guard<std::mutex> hold(m_lock);
+  MutexLock hold(m_lock);
   return !ReapLocked();
 }
 
 bool Process::Wait(DWORD milliseconds) {
   {
-    std::lock_guard<std::mutex> hold(m_lock);
+    MutexLock hold(m_lock);
     if (ReapLocked()) return true;
   }
   // Polled without the lock, so other threads can ask about the child meanwhile.
   if (!PollForEnd(m_pidfd, milliseconds)) return false;
-  std::lock_guard<std::mutex> hold(m_lock);
+  MutexLock hold(m_lock);
   return ReapLocked();
 }
 
 std::optional<DWORD> Process::ExitCode() {
-  std::lock_guard<std::mutex> hold(m_lock);
+  MutexLock hold(m_lock);
   if (!ReapLocked()) return std::nullopt;
   return m_exitCode;
 }
 
 bool Process::Terminate(DWORD exitCode, DWORD graceMs) {
   {
-    std::lock_guard<std::mutex> hold(m_lock);
+    MutexLock hold(m_lock);
     if (ReapLocked()) return true;
     m_terminateCode = exitCode;
     PidfdSignal(m_pidfd, SIGTERM);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/ThreadSafety.h"
 #include "platform/core/Types.h"
 
 namespace plat {
@@ -46,18 +47,18 @@ class Process {
  private:
   Process(pid_t pid, int pidfd) : m_pid(pid), m_pidfd(pidfd) {}
   // Collects the child's status when it has ended; m_lock held.
-  bool ReapLocked();
+  bool ReapLocked() REQUIRES(m_lock);
 
   const pid_t m_pid;
   // A pidfd: it becomes readable when the child ends, and signals sent through it can never reach
   // another process that later got the same pid. Owned, closed by the destructor.
   const int m_pidfd;
 
-  std::mutex m_lock;
+  Mutex m_lock;
   // The following fields are guarded by m_lock.
-  bool m_ended = false;
-  DWORD m_exitCode = 0;
-  std::optional<DWORD> m_terminateCode;
+  bool m_ended GUARDED_BY(m_lock) = false;
+  DWORD m_exitCode GUARDED_BY(m_lock) = 0;
+  std::optional<DWORD> m_terminateCode GUARDED_BY(m_lock);
 };
 
 }  // namespace plat

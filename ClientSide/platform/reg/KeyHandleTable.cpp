@@ -20,7 +20,7 @@ KeyHandleTable& KeyHandleTable::Instance() {
 }
 
 HKEY KeyHandleTable::Add(KeyId key) {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  MutexLock lock(m_mutex);
   uintptr_t token = m_lastToken ? m_lastToken + kTokenStep : kFirstToken;
   if (token >= TokenOf(HKEY_CLASSES_ROOT) && token <= TokenOf(HKEY_LOCAL_MACHINE))
     token += kTokenStep;
@@ -30,7 +30,7 @@ HKEY KeyHandleTable::Add(KeyId key) {
 }
 
 bool KeyHandleTable::Lookup(HKEY handle, KeyId* key) {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  MutexLock lock(m_mutex);
   auto found = m_open.find(TokenOf(handle));
   if (found == m_open.end()) return false;
   *key = found->second;
@@ -38,7 +38,7 @@ bool KeyHandleTable::Lookup(HKEY handle, KeyId* key) {
 }
 
 bool KeyHandleTable::Remove(HKEY handle) {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  MutexLock lock(m_mutex);
   return m_open.erase(TokenOf(handle)) > 0;
 }
 

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/core/ThreadSafety.h"
 #include "platform/reg/KeyRows.h"
 #include "platform/reg/WinReg.h"
 
@@ -26,10 +27,10 @@ class KeyHandleTable {
   friend union Immortal<KeyHandleTable>;
   KeyHandleTable() = default;
 
-  std::mutex m_mutex;
+  Mutex m_mutex;
   // --- The following fields are guarded by m_mutex.
-  uintptr_t m_lastToken = 0;
-  std::unordered_map<uintptr_t, KeyId> m_open;
+  uintptr_t m_lastToken GUARDED_BY(m_mutex) = 0;
+  std::unordered_map<uintptr_t, KeyId> m_open GUARDED_BY(m_mutex);
 };
 
 }  // namespace plat
