@@ -282,8 +282,9 @@ LRESULT CTivanoCtrl::OnOpenDone(WPARAM wParam, LPARAM lParam) {
   const BOOL result = static_cast<BOOL>(lParam);
   // The engine has read the station file, or failed to. A copy that opened stays the control's
   // while it is the media's locator, which a reconnection opens again; it goes when a newer
-  // station file takes its place, or with the control. One that failed goes now.
-  if (result) {
+  // station file takes its place, or with the control. One that failed goes now, and so does one
+  // a newer fetch has overtaken.
+  if (result && m_stationFile.GetPath().IsEmpty()) {
     m_stationFile = std::move(m_pOpenJob->stationFile);
   } else {
     m_pOpenJob->stationFile.Reset();
