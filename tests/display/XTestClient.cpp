@@ -89,6 +89,21 @@ void CollectWindowsOf(Display* display, Window parent, pid_t pid, int depth, std
   if (children) XFree(children);
 }
 
+// Sends a 32-bit client message about `window` to `target` (the window itself, or the root
+// for a request to the window manager) and waits until the server has it.
+void SendClientMessage(Display* display, unsigned long target, unsigned long window, Atom type, long mask,
+                       long first, long second) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = type;
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = first;
+  event.xclient.data.l[1] = second;
+  XSendEvent(display, target, False, mask, &event);
+  XSync(display, False);
+}
+
 }  // namespace
 
 XTestClient::XTestClient(const std::string& display)
@@ -168,15 +183,9 @@ void XTestClient::GiveKeyboardTo(unsigned long xWindow) {
 
 void XTestClient::AskToActivate(unsigned long xWindow) {
   Display* display = m_connection->display;
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = xWindow;
-  event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = 2;  // the request comes from a pager, which a manager always obeys
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-  XSync(display, False);
+  // Source 2: the request comes from a pager, which a manager always obeys.
+  SendClientMessage(display, DefaultRootWindow(display), xWindow, XInternAtom(display, "_NET_ACTIVE_WINDOW", False),
+                    SubstructureRedirectMask | SubstructureNotifyMask, 2, CurrentTime);
 }
 
 unsigned long XTestClient::FocusedXWindow() {
@@ -278,25 +287,12 @@ void XTestClient::MoveResizeWindow(unsigned long window, const CRect& rect) {
 
 void XTestClient::RequestClose(unsigned long window) {
   Display* display = m_connection->display;
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, window, False, NoEventMask, &event);
-  XSync(display, False);
+  SendClientMessage(display, window, window, XInternAtom(display, "WM_PROTOCOLS", False), NoEventMask,
+                    static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False)), CurrentTime);
 }
 
 void XTestClient::SendEmptyClientMessage(unsigned long window) {
-  Display* display = m_connection->display;
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.format = 32;
-  XSendEvent(display, window, False, NoEventMask, &event);
-  XSync(display, False);
+  SendClientMessage(m_connection->display, window, window, None, NoEventMask, 0, 0);
 }
 
 }  // namespace displaytest
