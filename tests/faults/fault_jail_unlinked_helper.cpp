@@ -18,6 +18,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -189,6 +190,13 @@ int RunDropped(const Options& options) {
   if (child == 0) {
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(kBadCall);
     if (!DropFileOverrides()) _exit(kBadCall);
+    // In a sanitizer build, LeakSanitizer's tracer crashes now and then in a jailed program
+    // ("Tracer caught signal 11"), failing a run that did nothing wrong. A jailed run is checked
+    // for how it meets a fault; the same code's leaks are checked by the tests that run it unjailed.
+    if (const char* sanitizer = std::getenv("ASAN_OPTIONS")) {
+      const std::string withoutLeakCheck = std::string(sanitizer) + ":detect_leaks=0";
+      setenv("ASAN_OPTIONS", withoutLeakCheck.c_str(), 1);
+    }
     execv(options.command[0], options.command.data());
     std::perror(options.command[0]);
     _exit(kBadCall);
